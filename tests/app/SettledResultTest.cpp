@@ -236,6 +236,32 @@ TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheR
   EXPECT_EQ(TextOf("/txtCoOpKeys"), Format("Co-op Key x{0}", paid));
 }
 
+/// A co-op claim answered 500 after the pay, while keys came to the account from elsewhere before
+/// its record was looked at (its other device): the result shows the keys that the claim paid, as
+/// its answer kept under its key tells, where it showed all that the keys had grown by since.
+TEST_F(SettledResultTest,
+       ACoOpResultWhoseClaimsAnswerFailedShowsItsOwnKeysThoughKeysCameMeanwhile) {
+  constexpr int64_t Elsewhere = 100;
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
+  Fail("/match/claim/coop", {"500", 500});
+  const int64_t keysBefore = KeysHeld();
+  bool isGiven = false;
+  Rewrite("/match/histories", [&](Json answer) {
+    if (std::exchange(isGiven, true)) return answer;
+    Post("/test/attr/currency/update", Json::Object({{"token", ServerModel::Instance()->Token()},
+                                                     {"coop_key", KeysHeld() + Elsewhere}}));
+    return answer;
+  });
+  // Nobody moves, and the waves overrun the goal.
+  Do("until PopupAlert 900");
+  DismissAlert();
+  Do("until PopupDefenceEnd/btnOk 60\nwait 4");
+  EXPECT_TRUE(isGiven);
+  const int64_t paid = KeysHeld() - keysBefore - Elsewhere;
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(TextOf("/txtCoOpKeys"), Format("Co-op Key x{0}", paid));
+}
+
 /// A co-op claim answered before its settlement, whose room then undoes the match, nobody having
 /// played it: the result tells that it paid nothing, as a versus result shows nothing won, where it
 /// waited for a record that never comes for as long as it was up; and home looks for none.

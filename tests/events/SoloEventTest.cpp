@@ -697,6 +697,51 @@ TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTh
   }
 }
 
+/// So, while gold came to the account from elsewhere between the claim and the look at its record
+/// (its other device claimed a mail item): the gold shown is what the claim paid, as its answer
+/// kept under its key tells, where it was all that the wallet had grown by since the claim.
+TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedShowsItsOwnPayThoughGoldCameMeanwhile) {
+  const std::string claimPath = std::string(twin.Path) + "/match/claim";
+  const std::string goldLine =
+      twin.Event == &SoloEvent::SupportTower ? "txtSoloGold" : "txtChallengeModeRewardGold";
+  constexpr int64_t Elsewhere = 1000;
+  LaunchIntercepted();
+  AwaitHome();
+  OpenPage(twin);
+  bool isClaimOut = false;
+  Rewrite(twin.Path, [&](Json answer) {
+    if (!std::exchange(isClaimOut, false)) return answer;
+    const int64_t held =
+        Post("/attr/currency", Json::Object({{"token", Me().Token}}))["currency"].GetLong("gold");
+    Post("/test/attr/currency/update",
+         Json::Object({{"token", Me().Token}, {"gold", held + Elsewhere}}));
+    return answer;
+  });
+  double playSeconds = 5;
+  for (const Failure& failure : EveryRequestFailure) {
+    if (!failure.IsCarriedOut()) continue;
+    SCOPED_TRACE(failure.what);
+    Fail(claimPath, failure);
+    const int64_t goldBefore = Me().Attr.Currency.Gold;
+    Start(twin);
+    Do(Format("wait {0}", playSeconds += 2));
+    isClaimOut = true;
+    GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId);
+    DismissAlert();
+    AwaitResult(twin);
+    Do("wait 0.5");
+    EXPECT_FALSE(isClaimOut) << "the record was looked at";
+    Await(Server::Instance()->AttrCurrency(Me().Token));
+    const int64_t paid = Me().Attr.Currency.Gold - goldBefore - Elsewhere;
+    ASSERT_GT(paid, 0);
+    EXPECT_EQ(TextOf(goldLine), ToText(paid));
+    if (twin.Event == &SoloEvent::ChallengeMode) {
+      EXPECT_EQ(TextOf("txtCurrentRecordTitle"), "New record!");
+    }
+    CloseResult();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),
                          testing::PrintToStringParamName());
 

@@ -70,6 +70,35 @@ TEST_F(DeckTabTest, TwoQuickTapsUpgradeATowerOnce) {
   EXPECT_LT(Me().Attr.Currency.Gold, 5000);
 }
 
+// An upgrade that the backend carried out, answered 500 by a front after its work: the player is
+// told that it failed, and the tower's card in the open popup shows the class that the backend
+// gave it, where it showed the class before until the popup was opened again. A refusal changed
+// nothing, and leaves the card as it was.
+TEST_F(DeckTabTest, AnUpgradeAnswered500AfterTheBackendsWorkShowsTheTowersNewClass) {
+  for (const bool isRefused : {false, true}) {
+    SCOPED_TRACE(isRefused ? "refused" : "500");
+    StartWithSpareCards(1000);
+    const int64_t level = Spare().Lv;
+    if (isRefused) {
+      Script(LevelUp, {Refused()});
+    } else {
+      FailAnswers(LevelUp, 500);
+    }
+    Do(Format(
+        "tap {0}\nwait 0.5\ntap rtExtraButtonContainer/btnUpgrade\nuntil PopupSkillInfo\nwait 1",
+        SpareItem));
+    const std::string shownBefore =
+        TextOf("PopupSkillInfo/body/Column/Rect/lobbySkillItem/txtLevel");
+    ASSERT_TRUE(shownBefore.starts_with("Lv.")) << shownBefore;
+    Do("tap " + PlaceOf("/PopupSkillInfo/", "/btnUpgrade"));
+    DismissAlert();
+    Do("wait 1");
+    EXPECT_EQ(Spare().Lv, isRefused ? level : level + 1);
+    const std::string shown = TextOf("PopupSkillInfo/body/Column/Rect/lobbySkillItem/txtLevel");
+    EXPECT_EQ(shown == shownBefore, isRefused) << shown;
+  }
+}
+
 TEST_F(DeckTabTest, ATowerIsPutIntoTheDeckInPlaceOfAnother) {
   StartWithSpareCards(0);
   Do(Format("tap {0}\nwait 0.5\ntap btnUse\nwait 1", SpareItem));

@@ -170,6 +170,21 @@ TEST_F(HomeTabTest, ASeasonRewardClaimedElsewhereShowsClaimedOnceItsClaimIsRefus
   EXPECT_EQ(Gold(), ToText(before + 100)) << "the gold as the backend has it";
 }
 
+// A step claimed by the backend whose answer a front after its work failed with 500: the player
+// is told that it failed, and the step shows claimed and the gold as the backend has them, where
+// the step stayed on offer and the gold as it was until the pass loaded again.
+TEST_F(HomeTabTest, ASeasonRewardWhoseClaimWasAnswered500AfterTheBackendsWorkShowsClaimed) {
+  Start();
+  const int64_t before = Me().Attr.Currency.Gold;
+  FailAnswers(ClaimFree, 500);
+  Do("tap btnFreeItem[0]");
+  DismissAlert();
+  Do("wait 1");
+  EXPECT_EQ(Sent(ClaimFree).size(), 1u);
+  EXPECT_TRUE(IsVisible("imgFreeItemStatus")) << "it looks claimed";
+  EXPECT_EQ(Gold(), ToText(before + 100)) << "the gold as the backend has it";
+}
+
 TEST_F(HomeTabTest, AClaimShowsItsOwnRewardWhenItsCellIsReusedMeanwhile) {
   Start();
   const int64_t before = Me().Attr.Currency.Gold;

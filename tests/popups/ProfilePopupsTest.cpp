@@ -117,6 +117,24 @@ TEST_F(ProfilePopupsTest, MailAcceptedElsewhereLeavesTheMailboxOnceItsClaimIsRef
   EXPECT_THROW(PointOf("txtBtnConfirm", kind), std::runtime_error) << "its row has gone";
 }
 
+// Mail accepted by the backend whose answer a front after its work failed with 500: the player is
+// told that it failed, and the row goes and the diamonds are the backend's, where the row stayed
+// on offer over diamonds as they were until the mailbox loaded again.
+TEST_F(ProfilePopupsTest, MailWhoseAcceptWasAnswered500AfterTheBackendsWorkLeavesTheMailbox) {
+  const int64_t diamonds = Me().Attr.Currency.TotalDia();
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  const std::string kind = LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1");
+  FailAnswers("/message/accept", 500);
+  Do("tap " + PointOf("txtBtnConfirm", kind));
+  DismissAlert();
+  Do("wait 2");
+
+  EXPECT_EQ(Sent("/message/accept").size(), 1u);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
+  EXPECT_THROW(PointOf("txtBtnConfirm", kind), std::runtime_error) << "its row has gone";
+}
+
 TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveOnceItHasLandedAsItsRowLeaves) {
   const int64_t diamonds = Me().Attr.Currency.TotalDia();
   popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "backend/rules/Accounts.h"
+#include "backend/store/Calendar.h"
 #include "base/Text.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
@@ -305,6 +307,81 @@ TEST_P(SpoiledClaim, AChallengeRunShowsTheGoldAndTheRecordThatTheBackendPaidWhat
   EXPECT_EQ(TextNamed(player, "txtChallengeModeRewardGold"), ToText(paid));
   EXPECT_EQ(TextNamed(player, "txtCurrentRecordTitle"), "New record!");
 }
+
+/// A press on a solo event's page that spends or gives a ticket of the event, and the path that it
+/// asks.
+struct TicketPress {
+  const char* Path;
+  const char* PageButton;
+  /// From the page to the alert that tells of the spoiled answer.
+  const char* Press;
+  int EventType;
+};
+
+constexpr const char* WatchTheAd =
+    "tap btnAddTicketByAd\nuntil NativeDialog 10\nwait 0.3\n"
+    "tap NativeDialog/btnOk";
+
+constexpr TicketPress ChallengeMatch{"/challenge/match/create", "btnEventChallengeMode",
+                                     "tap btnStartGame", Backend::Calendar::ChallengeMode};
+constexpr TicketPress SupportTowerMatch{"/solomode/match/create", "btnEventSupportTower",
+                                        "tap btnStartSoloMode", Backend::Calendar::SupportTower};
+constexpr TicketPress ChallengeTicketAd{"/attr/ads/claim", "btnEventChallengeMode", WatchTheAd,
+                                        Backend::Calendar::ChallengeMode};
+constexpr TicketPress SupportTowerTicketAd{"/attr/ads/claim", "btnEventSupportTower", WatchTheAd,
+                                           Backend::Calendar::SupportTower};
+
+class SpoiledTicketOfAnEvent : public SpoiledPath {
+ protected:
+  // The press carried out by the backend, a ticket spent or given, and its answer spoiled by the
+  // server in front: the player is told, stays on the page, and its count of tickets is the
+  // backend's, where it showed the hand as it was until the page loaded again.
+  void ExpectTheTicketsThatTheBackendHolds(const TicketPress& press) {
+    ASSERT_NO_FATAL_FAILURE(Open(press.Path));
+    GameProcess& player = *this->player;
+    ASSERT_TRUE(
+        DoEach(player, Format("tap tabEvent/btnTab\nwait 0.5\ntap {0}\nwait 1", press.PageButton))
+            .GetBool("ok"))
+        << player.Log();
+    const std::string before = TextNamed(player, "txtBtnStartPlayCount");
+    ASSERT_TRUE(DoEach(player, Format("{0}\nuntil PopupAlert/btnOk 30\nwait 0.5\n"
+                                      "tap PopupAlert/btnOk\nwait 3",
+                                      press.Press))
+                    .GetBool("ok"))
+        << player.Log();
+    EXPECT_GE(server->SpoiledCount(), 1);
+    EXPECT_EQ(player.Do("state screen").GetText("status"), "Lobby");
+    const int64_t held = Backend::Accounts::SoloState(
+                             AccountNamed(folder.Path() / "remote.db", "Player"), press.EventType)
+                             .GetLong("tickets");
+    EXPECT_NE(before, Format("{0} / 5", held)) << "the backend carried it out";
+    EXPECT_EQ(TextNamed(player, "txtBtnStartPlayCount"), Format("{0} / 5", held));
+  }
+};
+
+TEST_P(SpoiledTicketOfAnEvent, AChallengeMatchMadeLeavesThePageWithTheBackendsTickets) {
+  ExpectTheTicketsThatTheBackendHolds(ChallengeMatch);
+}
+
+TEST_P(SpoiledTicketOfAnEvent, ASupportTowerMatchMadeLeavesThePageWithTheBackendsTickets) {
+  ExpectTheTicketsThatTheBackendHolds(SupportTowerMatch);
+}
+
+TEST_P(SpoiledTicketOfAnEvent, AChallengeTicketsAdLeavesThePageWithTheBackendsTickets) {
+  ExpectTheTicketsThatTheBackendHolds(ChallengeTicketAd);
+}
+
+TEST_P(SpoiledTicketOfAnEvent, ASupportTowerTicketsAdLeavesThePageWithTheBackendsTickets) {
+  ExpectTheTicketsThatTheBackendHolds(SupportTowerTicketAd);
+}
+
+constexpr SpoiledCase MoveCases[] = {
+    {"a server error", {500, ""}},
+    {"a gateway's time-out", {504, "<html>busy</html>"}},
+    {"an answer cut short", {200, R"({"solomode":{"solo_ticket":)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledTicketOfAnEvent, testing::ValuesIn(MoveCases), NameOf);
 
 }  // namespace
 }  // namespace Lumaris

@@ -280,50 +280,98 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
 }
 
 // A request of the player's whose failure bears no refusal of the server's (a front that failed
-// after the server's work, say) is not asked again, and may have been carried out: the wallet,
-// and for a buy of tickets or an ad's the hand, are asked for after it, where they showed what
-// they were before until another answer told them. A refusal changed nothing, and neither a read
-// nor the game's own quiet asks move anything.
-TEST_F(RequestPipelineTest, AFailureWithNoRefusalHasTheWalletAskedForAfterIt) {
+// after the server's work, say) is not asked again, and may have been carried out: what it moves
+// is asked for after it, quietly, and its caller hears of the failure once that is answered, so
+// that it draws what the server holds. An event's load goes by the event's id, the request's own
+// or the one its page was loaded with. A refusal changed nothing, and neither a read nor the
+// game's own quiet asks move anything.
+TEST_F(RequestPipelineTest, AFailureWithNoRefusalHasWhatItMovesAskedForBeforeItsCallerHears) {
   const HttpResponse refusal =
       HttpResponse::Answer(400, R"({"error":{"code":9999,"message":"no"}})");
+  const HttpResponse failed = HttpResponse::Answer(500, "");
+  const std::vector<std::string> rewards{"/attr/currency", "/attr/coop_ticket", "/tower"};
+  const auto rewardsAnd = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> reads = rewards;
+    reads.insert(reads.end(), more);
+    return reads;
+  };
   const struct {
     EServerApi api;
+    int64_t id;
     HttpResponse answer;
     bool isQuiet;
     std::vector<std::string> after;
   } rows[] = {
-      {EServerApi::PurchaseGold, HttpResponse::Answer(500, ""), false, {"/attr/currency"}},
+      {EServerApi::PurchaseGold, 1, failed, false, {"/attr/currency"}},
       {EServerApi::TowerBlocksLevelup,
+       0,
        HttpResponse::Answer(504, "<html>busy</html>"),
        false,
-       {"/attr/currency"}},
-      {EServerApi::PurchaseCoopTicket,
-       HttpResponse::Answer(500, ""),
-       false,
-       {"/attr/currency", "/attr/coop_ticket"}},
-      {EServerApi::AttrAdsClaim,
-       HttpResponse::Answer(503, ""),
-       false,
-       {"/attr/currency", "/attr/coop_ticket"}},
-      {EServerApi::PurchaseGold, refusal, false, {}},
-      {EServerApi::MatchHistories, HttpResponse::Answer(500, ""), true, {}},
-      {EServerApi::Account, HttpResponse::Answer(500, ""), false, {}},
-      {EServerApi::AttrCurrency, HttpResponse::Answer(500, ""), false, {}},
+       {"/attr/currency", "/tower"}},
+      {EServerApi::PurchaseCoopTicket, 0, failed, false, {"/attr/currency", "/attr/coop_ticket"}},
+      {EServerApi::AttrAdsClaim, 2, HttpResponse::Answer(503, ""), false,
+       rewardsAnd({"/attr/ads"})},
+      {EServerApi::AttrAdsClaim, 3, failed, false, rewardsAnd({"/daily_shop"})},
+      {EServerApi::AttrAdsClaim, 5, failed, false, rewardsAnd({"/attr/ads", "/solomode 3"})},
+      {EServerApi::AttrAdsClaim, 7, failed, false, rewardsAnd({"/attr/ads", "/challenge 4"})},
+      {EServerApi::AttrSeasonPassClaimFree, 2, failed, false, rewardsAnd({"/attr/season_pass"})},
+      {EServerApi::MessageAccept, 0, failed, false, rewardsAnd({"/message"})},
+      {EServerApi::SolomodeMatchCreate, 8, failed, false, {"/solomode 8"}},
+      {EServerApi::ChallengeRewardClaim, 9, failed, false, rewardsAnd({"/challenge 9"})},
+      {EServerApi::PurchaseGold, 1, refusal, false, {}},
+      {EServerApi::MatchHistories, 0, failed, true, {}},
+      {EServerApi::Account, 0, failed, false, {}},
+      {EServerApi::AttrCurrency, 0, failed, false, {}},
   };
+  // The pages of the events were loaded before.
+  Script({});
+  Await(server->Solomode("T", 3));
+  Await(server->Challenge("T", 4));
   for (const auto& row : rows) {
-    SCOPED_TRACE(ServerApiExtensions::GetName(row.api));
+    SCOPED_TRACE(std::string(ServerApiExtensions::GetName(row.api)) + " " + std::to_string(row.id));
     Script({row.answer});
-    const ResponseData outcome =
-        Await(ServerRequester::Instance()->RequestAsync(row.api, {}, -1, row.isQuiet));
-    EXPECT_FALSE(outcome.Success);
+    RequestParams params{{.ParamName = "token", .Data = Json("T")}};
+    if (row.id != 0) params.push_back({.ParamName = "id", .Data = Json(row.id)});
+    size_t sentWhenHeard = 0;
+    ServerRequester::Instance()->Request(
+        [&](const ResponseData& outcome) {
+          EXPECT_FALSE(outcome.Success);
+          sentWhenHeard = requests.size();
+        },
+        row.api, params, row.isQuiet);
     Do("wait 1");
     ASSERT_EQ(requests.size(), row.after.size() + 1);
+    EXPECT_EQ(sentWhenHeard, requests.size());
     for (size_t index = 0; index < row.after.size(); ++index) {
-      EXPECT_TRUE(requests[index + 1].Request.Url.ends_with(row.after[index]))
-          << requests[index + 1].Request.Url;
+      const HttpRequest& read = requests[index + 1].Request;
+      const Json id = Json::Parse(read.Body)["id"];
+      const std::string seen = read.Url.substr(read.Url.find("/", read.Url.find("//") + 2)) +
+                               (id.IsNull() ? "" : " " + std::to_string(id.AsLong()));
+      EXPECT_EQ(seen, row.after[index]);
     }
   }
+}
+
+// Those reads go no further than the first that the server gives no answer to: each would wait out
+// its own time under the caller's spinner, four of them 40 s, and the caller hears at once.
+TEST_F(RequestPipelineTest, TheReadsAfterAFailureStopAtTheFirstThatGetsNoAnswer) {
+  Script({HttpResponse::Answer(500, ""), HttpResponse::Failure(HttpError::Timeout)});
+  bool isHeard = false;
+  ServerRequester::Instance()->Request(
+      [&](const ResponseData& outcome) {
+        EXPECT_FALSE(outcome.Success);
+        EXPECT_EQ(outcome.ResponseCode, 500);
+        isHeard = true;
+      },
+      EServerApi::MessageAccept, {{.ParamName = "token", .Data = Json("T")}});
+  Do("wait 1");
+  EXPECT_TRUE(isHeard);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[1].Request.Url.ends_with("/attr/currency"));
+  // The queue goes on.
+  Script({});
+  EXPECT_TRUE(Await(server->Account("T")).Success);
+  EXPECT_EQ(requests.size(), 1u);
 }
 
 // Whatever the transport failed with, and whatever status came without an error of the server's

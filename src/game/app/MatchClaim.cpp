@@ -54,6 +54,8 @@ int64_t coOpKeysBefore = 0;
 /// only later: they are the pay, which the account held already when the answer came, so that
 /// what it grew by since was nothing.
 std::optional<int> coOpKeysAnswered;
+/// The last co-op claim went unanswered, and its answer has not been asked again for.
+bool isCoOpClaimUnanswered = false;
 /// The last two-board claim was answered before the backend settled its match, or its answer
 /// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
 /// same, so what a settlement changes is asked for again at home.
@@ -181,6 +183,16 @@ Task<> WatchForTheSettlements() {
       if (!isForTheResult && !GameManager::Instance()->IsLobby()) continue;
       co_await AskForTheHistories();
       // A co-op's result shows the keys that the settlement paid, once they are asked for too.
+      // Those of an unanswered claim that the record shows carried out are its answer's, kept
+      // under its key and asked again for: the keys grown since count in whatever came meanwhile
+      // from elsewhere (the account's other device), where they once were read so every time.
+      if (isForTheResult && isCoOpClaimed && IsInHistory(lastClaimed) &&
+          std::exchange(isCoOpClaimUnanswered, false)) {
+        const ResponseData told = co_await Server::AskAgainQuietly(EServerApi::MatchClaimCoop);
+        const int keys =
+            told.Success ? Models::Diff::GetCoopKeyDiff(Models::Diff::Of(told.ResponseModels)) : 0;
+        if (keys > 0) coOpKeysAnswered = keys;
+      }
       if (isForTheResult && isCoOpClaimed && IsInHistory(lastClaimed)) {
         co_await Server::AskQuietly(EServerApi::AttrCurrency,
                                     Server::Instance()->GetAttrCurrencyParams(Token()));
@@ -270,6 +282,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   isSettlementAwaited = false;
   isLastClaimUndone = false;
   coOpKeysAnswered.reset();
+  isCoOpClaimUnanswered = false;
   lastClaimed = MatchId();
   isCoOpClaimed = Match3Config::IsCoOpMode();
   if (isCoOpClaimed) {
@@ -295,6 +308,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     }
     isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
     unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
+    isCoOpClaimUnanswered = IsUnanswered(claim);
     isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !coOpSettled;
     if (coOpSettled) CreditWhatASettlementElsewherePaid(claim, before);
     co_return claim;
@@ -340,12 +354,15 @@ Task<ResponseData> PostEventClaim(EventType type, int eventId) {
 
 /// An event's claim that failed without the game server's refusal may have been paid all the
 /// same: the event's record tells, as the backend takes its match out of it in the same commit as
-/// the pay, and the gold the account grew by since is what it paid. A run counted only where it
-/// paid gold or moved the score (a claim that came after the standings were paid has its ticket
-/// back, and counts for nothing). Asked as a versus claim's record is, twice at the most: where
-/// neither ask is answered, or the record still holds the match, the result shows nothing won,
-/// as it once did whatever the backend had paid, with no gold and no new record over a run that
-/// was one.
+/// the pay. Its answer, kept under its key, then tells what it paid, and the claim is asked again
+/// for it; only where that goes unanswered too is the gold what the account grew by since, which
+/// counts in whatever came meanwhile from elsewhere (the account's other device, a held claim
+/// that the backend settled in the while), where it once was read so every time. A run counted
+/// only where it paid gold or moved the score (a claim that came after the standings were paid
+/// has its ticket back, and counts for nothing). Asked as a versus claim's record is, twice at
+/// the most: where neither ask is answered, or the record still holds the match, the result shows
+/// nothing won, as it once did whatever the backend had paid, with no gold and no new record over
+/// a run that was one.
 Task<> LookWhetherAnUnansweredEventClaimWasPaid(EventType type, int edition, std::string matchId,
                                                 int64_t goldBefore, int64_t scoreBefore) {
   const SoloEvent* event = SoloEvent::Find(type);
@@ -353,6 +370,15 @@ Task<> LookWhetherAnUnansweredEventClaimWasPaid(EventType type, int edition, std
     if (ask > 0) co_await WaitSeconds(FirstResultAskSeconds, EClock::Unscaled);
     if (!(co_await event->LoadQuietly(edition)).Success) continue;
     if (matchId.empty() || StandingIn(type).Unclaimed == matchId) co_return;
+    const ResponseData told = co_await Server::AskAgainQuietly(
+        type == EventType::SupportTower ? EServerApi::SolomodeMatchClaim
+                                        : EServerApi::ChallengeMatchClaim);
+    if (told.Success) {
+      if (told.ResponseModels.Has("diff")) {
+        eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(told.ResponseModels));
+      }
+      co_return;
+    }
     if (!(co_await Server::AskQuietly(EServerApi::AttrCurrency,
                                       Server::Instance()->GetAttrCurrencyParams(Token())))
              .Success) {

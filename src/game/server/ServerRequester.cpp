@@ -17,6 +17,7 @@
 #include "game/server/ApiConfig.h"
 #include "game/server/ServerModel.h"
 #include "platform/http/Http.h"
+#include "protocol/AdType.h"
 #include "protocol/Endpoint.h"
 
 namespace Lumaris {
@@ -63,27 +64,64 @@ bool IsUnrefusedFailure(const ResponseData& response) {
   return !response.Success && response.ErrorCode == 0 && response.ResponseCode >= 400;
 }
 
-/// What the player does that pays or spends from the wallet. A match's claim is not among them:
-/// its result and home look for its record, and ask for the account with it.
-bool MovesTheWallet(EServerApi api) {
+/// The reads that tell again what the player's own buy or claim moves, for when its answer was lost
+/// or failed with no refusal: the wallet, and whatever else of the account it changes. Whatever
+/// rewards may hold gold and diamonds, a co-op ticket or a tower's cards. A match's claim is not
+/// among them: its result and home look for its record, and ask for the account with it.
+std::vector<EServerApi> ReadsTellingWhatItMoved(EServerApi api, int64_t adType) {
+  using enum EServerApi;
+  using Reads = std::vector<EServerApi>;
+  const auto rewarding = [](std::initializer_list<EServerApi> more) {
+    Reads reads{AttrCurrency, AttrCoopTicket, Tower};
+    reads.insert(reads.end(), more);
+    return reads;
+  };
+  switch (api) {
+    case PurchaseGold: return {AttrCurrency};
+    case PurchaseCoopTicket: return {AttrCurrency, AttrCoopTicket};
+    case PurchaseBox: return rewarding({});
+    case DailyShopClaim: return rewarding({DailyShop});
+    case AttrSeasonPassClaimFree:
+    case AttrSeasonPassClaimPaid: return rewarding({AttrSeasonPass});
+    case MessageAccept:
+    case MessageNoticeAccept: return rewarding({Message});
+    case InviteReward: return rewarding({Message, Invite});
+    case TowerBlocksLevelup: return {AttrCurrency, Tower};
+    case AccountProfileNicknameUpdate: return {AttrCurrency, Account};
+    case MatchStatisticsReset: return {AttrCurrency, MatchStatistics};
+    case SolomodeRewardClaim: return rewarding({Solomode});
+    case ChallengeRewardClaim: return rewarding({Challenge});
+    // A match made spends the event's ticket; one against the computer, a co-op's ticket.
+    case SolomodeMatchCreate: return {Solomode};
+    case ChallengeMatchCreate: return {Challenge};
+    case MatchAi: return {AttrCoopTicket};
+    case AttrAdsClaim:
+      // The daily shop's answer holds the ads' counts too.
+      switch (static_cast<EAdType>(adType)) {
+        case EAdType::DailyShopRefresh: return rewarding({DailyShop});
+        case EAdType::SoloSupportTowerTicket:
+        case EAdType::SoloSupportTowerGalaxyPower: return rewarding({AttrAds, Solomode});
+        case EAdType::SoloChallengeModeTicket:
+        case EAdType::SoloChallengeModeGalaxyPower: return rewarding({AttrAds, Challenge});
+        default: return rewarding({AttrAds});
+      }
+    default: return {};
+  }
+}
+
+/// The load of the solo event whose record the request reads or moves, or none.
+EServerApi EventLoadOf(EServerApi api) {
   using enum EServerApi;
   switch (api) {
-    case PurchaseGold:
-    case PurchaseBox:
-    case PurchaseCoopTicket:
-    case DailyShopClaim:
-    case AttrSeasonPassClaimFree:
-    case AttrSeasonPassClaimPaid:
-    case AttrAdsClaim:
-    case MessageAccept:
-    case MessageNoticeAccept:
-    case InviteReward:
-    case TowerBlocksLevelup:
-    case AccountProfileNicknameUpdate:
-    case MatchStatisticsReset:
-    case SolomodeRewardClaim:
-    case ChallengeRewardClaim: return true;
-    default: return false;
+    case Solomode:
+    case SolomodeMatchCreate:
+    case SolomodeMatchClaim:
+    case SolomodeRewardClaim: return Solomode;
+    case Challenge:
+    case ChallengeMatchCreate:
+    case ChallengeMatchClaim:
+    case ChallengeRewardClaim: return Challenge;
+    default: return NotDefined;
   }
 }
 
@@ -136,6 +174,43 @@ void ServerRequester::Request(ResponseCallback callback, EServerApi api,
 
 void ServerRequester::RequestNextApi() {
   if (!_isRequesting && !_requestData.empty()) RunQueue();
+}
+
+void ServerRequester::NoteTheEvent(const RequestData& request) {
+  const EServerApi load = EventLoadOf(request.Api);
+  if (load == EServerApi::NotDefined) return;
+  if (const Json id = Json::Parse(request.JsonString)["id"]; id.IsNumber()) {
+    _eventIds[load] = id.AsLong();
+  }
+}
+
+std::vector<ServerRequester::RequestData> ServerRequester::ReadsAfter(
+    const RequestData& request, const Verdict& verdict) const {
+  if (IsSignIn(request.Api) || request.Api == EServerApi::AttrCurrency) return {};
+  const Json body = Json::Parse(request.JsonString);
+  std::vector<EServerApi> apis;
+  if (verdict.IsUnread || (!request.IsQuiet && IsUnrefusedFailure(verdict.Response))) {
+    apis = ReadsTellingWhatItMoved(request.Api, body["id"].AsLong());
+  }
+  // Any answer that was none may have carried a difference of the wallet.
+  if (apis.empty() && verdict.IsUnread) apis = {EServerApi::AttrCurrency};
+
+  std::vector<RequestData> reads;
+  const std::string token = ServerModel::Instance()->Token();
+  for (const EServerApi api : apis) {
+    RequestParams params{{.ParamName = "token", .Data = Json(token)}};
+    if (EventLoadOf(api) != EServerApi::NotDefined) {
+      // The event of the request, or of the page it was made from.
+      const auto noted = _eventIds.find(api);
+      if (noted == _eventIds.end()) continue;
+      params.push_back({.ParamName = "id", .Data = Json(noted->second)});
+    }
+    reads.push_back({.Api = api,
+                     .JsonString = BuildRequestBody(params),
+                     .Key = ToHex(Crypto::RandomBytes(RequestKeyBytes)),
+                     .IsQuiet = true});
+  }
+  return reads;
 }
 
 void ServerRequester::RetryRequest(RequestData request) {
@@ -210,12 +285,27 @@ Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams p
   co_return **slot;
 }
 
+Task<ResponseData> ServerRequester::AskAgainQuietly(EServerApi api) {
+  const auto held = _unanswered.find(api);
+  if (held == _unanswered.end()) co_return ResponseData{.Message = "Nothing to ask again"};
+  RequestData request = std::move(held->second);
+  _unanswered.erase(held);
+  const auto slot = std::make_shared<std::optional<ResponseData>>();
+  request.Callback = [slot](const ResponseData& response) { *slot = response; };
+  request.IsQuiet = true;
+  _requestData.push_back(std::move(request));
+  RequestNextApi();
+  co_await TaskExtension::WaitUntil([slot] { return slot->has_value(); });
+  co_return **slot;
+}
+
 Task<> ServerRequester::RunQueue() {
   _isRequesting = true;
   while (!_requestData.empty()) {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
     TakeRenewedSession(request);
+    NoteTheEvent(request);
     if (!request.HasGoneOut) {
       request.SentAtMs = ServerNowMs();
       request.SentAtWallMs = Time::WallMs();
@@ -245,24 +335,45 @@ Task<> ServerRequester::RunQueue() {
     if (IsSignIn(request.Api) && verdict.Response.Success) {
       _signIn = RequestData{.Api = request.Api, .JsonString = request.JsonString};
     }
-    if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
-    // The player is told that it failed, and the wallet would show what it was before a purchase
-    // that the server made: the server's is asked for, as the game has no other way to learn it.
-    // So after an answer that was none, and after a failure of the player's own buy or claim that
-    // bears no refusal of the server's (a front that failed after the server's work, say), which
-    // is not asked again; a buy of tickets, or an ad's, may have moved the hand too. Before, such a
-    // failure left the wallet and the hand as they were until some other answer told them.
-    if ((verdict.IsUnread || (MovesTheWallet(request.Api) && !request.IsQuiet &&
-                              IsUnrefusedFailure(verdict.Response))) &&
-        request.Api != EServerApi::AttrCurrency && !IsSignIn(request.Api)) {
-      const RequestParams token{
-          {.ParamName = "token", .Data = Json(ServerModel::Instance()->Token())}};
-      Request(nullptr, EServerApi::AttrCurrency, token);
-      if (request.Api == EServerApi::PurchaseCoopTicket ||
-          request.Api == EServerApi::AttrAdsClaim) {
-        Request(nullptr, EServerApi::AttrCoopTicket, token);
-      }
+    if (!request.IsQuiet && (verdict.IsUnread || IsUnrefusedFailure(verdict.Response))) {
+      _unanswered[request.Api] = RequestData{.Api = request.Api,
+                                             .JsonString = request.JsonString,
+                                             .Key = request.Key,
+                                             .HasGoneOut = true};
+    } else if (!request.IsQuiet) {
+      _unanswered.erase(request.Api);
     }
+    // The player is told that it failed, and the screens would show what they were before a buy
+    // or claim that the server made: the server's figures are asked for, as the game has no other
+    // way to learn them. So after an answer that was none, and after a failure of the player's own
+    // buy or claim that bears no refusal of the server's (a front that failed after the server's
+    // work, say), which is not asked again. Its caller hears of it once they are answered, so that
+    // what it draws on its failure is what the server holds. Before, the wallet alone was asked
+    // for, after the caller had drawn, and an event's tickets, a tower's level, the pass's marks
+    // and the mail stayed as they were until their screens loaded again.
+    if (std::vector<RequestData> reads = ReadsAfter(request, verdict); !reads.empty()) {
+      reads.back().Callback = [callback = std::move(request.Callback),
+                               response = verdict.Response](const ResponseData&) {
+        if (callback) callback(response);
+      };
+      const int chain = ++_lastReadsId;
+      for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+        read->ReadsOf = chain;
+        _requestData.push_front(std::move(*read));
+      }
+      continue;
+    }
+    // A server that gave no answer to one of them would let each of the others wait out its own
+    // time, under the caller's spinner: the caller hears at once, and the rest are not asked.
+    if (request.ReadsOf != 0 && verdict.Response.ResponseCode == 0) {
+      for (RequestData& rest : _requestData) {
+        if (rest.ReadsOf == request.ReadsOf && rest.Callback)
+          request.Callback = std::move(rest.Callback);
+      }
+      std::erase_if(_requestData,
+                    [&](const RequestData& rest) { return rest.ReadsOf == request.ReadsOf; });
+    }
+    if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
   }
   _isRequesting = false;
 }

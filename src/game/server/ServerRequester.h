@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "game/framework/singletons/SceneSingleton.h"
@@ -33,6 +34,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     _signIn.reset();
     _lapsedToken.clear();
     _heardServerMs = 0;
+    _eventIds.clear();
+    _unanswered.clear();
   }
 
   /// The callback, which may be empty, gets no outcome after an error that resets the app.
@@ -44,6 +47,12 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// Cancelling `ctsId` ends the wait, but the request goes on and its answer is still routed.
   Task<ResponseData> RequestAsync(EServerApi api, RequestParams params, int ctsId,
                                   bool isQuiet = false);
+
+  /// Sends the last request of the player's to `api` that ended with no answer or a failure with no
+  /// refusal once more, quietly, under its key: a backend that carried it out tells again what it
+  /// did then, and one that did not carries it out now, so it is asked only once the account shows
+  /// that it was carried out. Fails at once where there is none.
+  Task<ResponseData> AskAgainQuietly(EServerApi api);
 
   std::shared_ptr<ServerPrompts> Prompts = std::make_shared<ServerPrompts>();
 
@@ -68,6 +77,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool HasGoneOut = false;
     /// Its failures are told to its caller alone.
     bool IsQuiet = false;
+    /// Of the reads asked after another request's failure, the number that they share; 0 for
+    /// any other request.
+    int ReadsOf = 0;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
     /// Of a sign-in made again for a session that ran out: the account that the session was of,
@@ -91,6 +103,12 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool IsUnread = false;
   };
 
+  /// Keeps the id of the solo event that the request is of, for the reads after a failure of a
+  /// request of its page that names none (an ad's claim for its ticket).
+  void NoteTheEvent(const RequestData& request);
+  /// What is asked for after the request's outcome, quietly, before its caller hears of it: what
+  /// the request may have moved, where its answer told nothing of it.
+  std::vector<RequestData> ReadsAfter(const RequestData& request, const Verdict& verdict) const;
   /// Starts the head of the queue unless a request is in flight.
   void RequestNextApi();
   Task<> RunQueue();
@@ -127,6 +145,13 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   int64_t _heardServerMs = 0;
   double _heardAtSeconds = 0;
   int64_t _heardAtWallMs = 0;
+
+  /// The number of the last reads asked after a failure.
+  int _lastReadsId = 0;
+  /// The last request of the player's to each endpoint that ended unanswered, as it went out.
+  std::map<EServerApi, RequestData> _unanswered;
+  /// The last id that a request of each solo event named, by the event's load.
+  std::map<EServerApi, int64_t> _eventIds;
 
   std::deque<RequestData> _requestData;
   bool _isRequesting = false;

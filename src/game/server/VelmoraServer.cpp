@@ -42,6 +42,11 @@ Task<ResponseData> VelmoraServer::AskQuietly(EServerApi api, RequestParams param
                    : Task<ResponseData>();
 }
 
+Task<ResponseData> VelmoraServer::AskAgainQuietly(EServerApi api) {
+  const Ref<ServerRequester> requester = ServerRequester::Instance();
+  return requester ? requester->AskAgainQuietly(api) : Task<ResponseData>();
+}
+
 Task<> VelmoraServer::AskAgainUntilAnswered(EServerApi api, std::function<RequestParams()> params) {
   do {
     co_await WaitSeconds(AskAgainSeconds);

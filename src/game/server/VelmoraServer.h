@@ -108,6 +108,10 @@ class VelmoraServer {
   /// something (`Get<Name>Params` builds it): its failure is its caller's alone, and the player is
   /// shown no alert for it over whatever screen is up.
   static Task<ResponseData> AskQuietly(EServerApi api, RequestParams params);
+  /// The last of the player's requests to `api` that went unanswered, asked once more, quietly,
+  /// under its key (`ServerRequester::AskAgainQuietly`): only once the account shows that it was
+  /// carried out, as a backend that did not carry it out does so now.
+  static Task<ResponseData> AskAgainQuietly(EServerApi api);
   /// After a failed ask for what a countdown's end brings, told to the player as any: asks again
   /// quietly every `AskAgainSeconds` until the server answers, with `params` built afresh for
   /// each, as the session may be renewed meanwhile. Given up, a screen would go on showing what

@@ -206,9 +206,18 @@ Task<> PopupSkillInfo::OnBtnUpgradeClicked() {
   if (_waitingForResponse) co_return;
 
   const ScopedFlag waiting(_waitingForResponse);
+  const int64_t level = model->UserInit.Tower.GetSkillLevelBySkillType(_skillType);
   const ResponseData response = co_await popups->WhileLoading(
       Server::Instance()->TowerBlocksLevelup(model->Token(), ToInt(_skillType)));
-  if (!response.Success) co_return;
+  // A failure with no refusal may have been carried out all the same, and the tower is asked for
+  // before this hears of it: the card shows the class that the backend gave, where it showed the
+  // one before until the popup opened again. Nothing celebrates what the player was told failed.
+  if (!response.Success) {
+    if (model->UserInit.Tower.GetSkillLevelBySkillType(_skillType) != level) {
+      SetTowerUpgradeInfoTarget(0);
+    }
+    co_return;
+  }
 
   popups->ShowPopupTowerLevelUp(_skillType);
   ObserverManager::Instance()->Notify(EObserverKey::LobbyTowerUpgraded);
