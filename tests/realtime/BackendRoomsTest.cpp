@@ -1416,12 +1416,23 @@ enum class EAbsentEnding {
   OtherBackAndGoneAgain,
 };
 
+/// What the one whose game died raises while it waits for the other's offer, before the other's
+/// link goes.
+enum class EWaitsRaising {
+  Nothing,
+  /// A check for the game server, as a game with no match of its own makes too.
+  ACheck,
+  /// An event of play, as a game that held its match and plays on alone raises.
+  Play,
+};
+
 struct AbsentOther {
   bool IsMasterDying;
   /// The other's link goes before the one whose game died is back in the room, rather than while
   /// it waits there for the match.
   bool IsDropBeforeTheReturn;
   EAbsentEnding Ending;
+  EWaitsRaising Raising = EWaitsRaising::Nothing;
 };
 
 class BackendRoomsAbsentOther : public BackendRooms,
@@ -1504,6 +1515,14 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   const auto returned = std::chrono::steady_clock::now();
   if (!absent.IsDropBeforeTheReturn) {
     Serve(std::chrono::seconds(1));
+    if (absent.Raising == EWaitsRaising::ACheck) {
+      // Its report of a shuffle.
+      dying.Link->Say(RaiseEvent{102, {1001, dying.Id}, EReceivers::Others, true});
+    } else if (absent.Raising == EWaitsRaising::Play) {
+      dying.Link->Say(
+          RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+    }
+    Serve(std::chrono::milliseconds(500));
     other.Link->Drop();
     Serve(std::chrono::seconds(1));
     other.Link->IsDeaf = true;
@@ -1585,6 +1604,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   };
   Serve(std::chrono::seconds(RoomWaitS + 15), isSettled);
   const auto [dyings, others] = [&]() -> std::pair<std::string, std::string> {
+    // It had a match of its own, and walked out of it while the other's link was down.
+    if (absent.Raising == EWaitsRaising::Play) return {"lose", "win"};
     switch (absent.Ending) {
       case EAbsentEnding::BackAfterAFullTry: return {"draw", "draw"};
       case EAbsentEnding::NeverBack: return {"win", "lose"};
@@ -1614,6 +1635,9 @@ std::vector<AbsentOther> EveryAbsence() {
         orders.push_back({isMasterDying, isDropBefore, ending});
       }
     }
+    // A check is no play, at the other's going as at the returner's events.
+    for (const EWaitsRaising raising : {EWaitsRaising::ACheck, EWaitsRaising::Play})
+      orders.push_back({isMasterDying, false, EAbsentEnding::BackAfterAFullTry, raising});
   }
   return orders;
 }
@@ -1623,9 +1647,11 @@ std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
                                "BackAfterAShortWait",  "RestartWhileItWaits",
                                "RestartOnceItHasGone", "OtherBackWhileItWaits",
                                "OtherBackAndGoneAgain"};
-  return Format("{0}Dies{1}{2}", info.param.IsMasterDying ? "Master" : "Guest",
+  constexpr std::array raisings{"", "HavingReportedACheck", "HavingPlayed"};
+  return Format("{0}Dies{1}{2}{3}", info.param.IsMasterDying ? "Master" : "Guest",
                 info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",
-                endings[static_cast<size_t>(info.param.Ending)]);
+                endings[static_cast<size_t>(info.param.Ending)],
+                raisings[static_cast<size_t>(info.param.Raising)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, BackendRoomsAbsentOther, testing::ValuesIn(EveryAbsence()),

@@ -195,6 +195,8 @@ class RoomService {
     /// When the player last raised an event in the room: its own word, not a silence counted as
     /// one, nor a return; nothing before its first since the second player came in.
     std::optional<double> RaisedAt;
+    /// When the player last raised an event of play (`IsPlay`), by the same reckoning.
+    std::optional<double> PlayedAt;
     /// The game server is told of the player's next event (`IRoomHooks::OnPlaying`): the master
     /// has sent a check since its last, or the player came back to the room.
     bool IsPlayingUntold = false;
