@@ -28,6 +28,7 @@ namespace {
 using namespace RoomMessage;
 using Testing::BarePeer;
 using Testing::MatchRoom;
+using Testing::SnapshotOf;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
@@ -1414,6 +1415,8 @@ enum class EAbsentEnding {
   OtherBackWhileItWaits,
   /// So, but the other goes again at once, and comes back once it has gone.
   OtherBackAndGoneAgain,
+  /// So, but the other offers it the match before it goes again, which it lets pass.
+  OtherBackOffersAndGoneAgain,
 };
 
 /// What the one whose game died raises while it waits for the other's offer, before the other's
@@ -1497,7 +1500,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
   // drawn. One who never comes back left, as does one whose backend dies before it can; one who
   // goes sooner than a try gave up. One who comes back meanwhile and offers nothing keeps the
-  // other out as one who stayed does, and so does one that goes again at once.
+  // other out as one who stayed does, and so does one that goes again at once; but one that
+  // offered it the match before it went gave it the match, and its going was its walk-out.
   const AbsentOther absent = GetParam();
   const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
 
@@ -1542,7 +1546,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   const std::chrono::milliseconds wait(isFullTry ? MatchRules::RejoinSnapshotWaitMs + 1'000
                                                  : 5'000);
   const bool isOtherBackMeanwhile = absent.Ending == EAbsentEnding::OtherBackWhileItWaits ||
-                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain;
+                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain ||
+                                    absent.Ending == EAbsentEnding::OtherBackOffersAndGoneAgain;
   // The other comes back past the window of links that go at once.
   const auto comeBackLater = [&] {
     Serve(std::chrono::seconds(4));
@@ -1551,7 +1556,12 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   };
   if (isOtherBackMeanwhile) {
     ASSERT_TRUE(comeBackLater());
-    if (absent.Ending == EAbsentEnding::OtherBackAndGoneAgain) {
+    if (absent.Ending == EAbsentEnding::OtherBackOffersAndGoneAgain) {
+      other.Link->Say(RaiseEvent{101,
+                                 {uint8_t{MatchRules::RejoinSnapshotEventKind}, SnapshotOf({1, 2})},
+                                 EReceivers::Others});
+    }
+    if (absent.Ending != EAbsentEnding::OtherBackWhileItWaits) {
       Serve(std::chrono::seconds(1));
       other.Link->Drop();
       Serve(std::chrono::seconds(1));
@@ -1572,6 +1582,7 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
     case EAbsentEnding::BackAfterAFullTry:
     case EAbsentEnding::BackAfterAShortWait:
     case EAbsentEnding::OtherBackAndGoneAgain:
+    case EAbsentEnding::OtherBackOffersAndGoneAgain:
       goAndClaim();
       ASSERT_TRUE(comeBackLater());
       claimAWin(other);
@@ -1615,6 +1626,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
       case EAbsentEnding::RestartOnceItHasGone: return {"win", "lose"};
       case EAbsentEnding::OtherBackWhileItWaits:
       case EAbsentEnding::OtherBackAndGoneAgain: return {"draw", "draw"};
+      // It was given the match, and walked out of it while the other's link was down.
+      case EAbsentEnding::OtherBackOffersAndGoneAgain: return {"lose", "win"};
     }
     return {};
   }();
@@ -1631,7 +1644,7 @@ std::vector<AbsentOther> EveryAbsence() {
            {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
             EAbsentEnding::BackAfterAShortWait, EAbsentEnding::RestartWhileItWaits,
             EAbsentEnding::RestartOnceItHasGone, EAbsentEnding::OtherBackWhileItWaits,
-            EAbsentEnding::OtherBackAndGoneAgain}) {
+            EAbsentEnding::OtherBackAndGoneAgain, EAbsentEnding::OtherBackOffersAndGoneAgain}) {
         orders.push_back({isMasterDying, isDropBefore, ending});
       }
     }
@@ -1643,10 +1656,10 @@ std::vector<AbsentOther> EveryAbsence() {
 }
 
 std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
-  constexpr std::array endings{"BackAfterAFullTry",    "NeverBack",
-                               "BackAfterAShortWait",  "RestartWhileItWaits",
-                               "RestartOnceItHasGone", "OtherBackWhileItWaits",
-                               "OtherBackAndGoneAgain"};
+  constexpr std::array endings{"BackAfterAFullTry",     "NeverBack",
+                               "BackAfterAShortWait",   "RestartWhileItWaits",
+                               "RestartOnceItHasGone",  "OtherBackWhileItWaits",
+                               "OtherBackAndGoneAgain", "OtherBackOffersAndGoneAgain"};
   constexpr std::array raisings{"", "HavingReportedACheck", "HavingPlayed"};
   return Format("{0}Dies{1}{2}{3}", info.param.IsMasterDying ? "Master" : "Guest",
                 info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",

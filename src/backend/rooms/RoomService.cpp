@@ -774,6 +774,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
     NoteReturn(room, slot, _now);
   } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers && room.IsAnotherAwaited(slot)) {
     slot.AwaitsAloneSince = _now;
+    slot.OfferChecksLeft = OfferChecksPerWait;
   }
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it. One that did not hold the
@@ -861,12 +862,18 @@ int RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent
     }
   } else if (*kind == MatchRules::RejoinSnapshotEventKind) {
     for (Slot& other : room.Slots) {
-      if (&other == &own || !other.AwaitsOfferSince || other.OfferChecksLeft <= 0) continue;
+      const bool isWaiting = other.AwaitsOfferSince || other.AwaitsAloneSince;
+      if (&other == &own || !isWaiting || other.OfferChecksLeft <= 0) continue;
       --other.OfferChecksLeft;
       ++unpacked;
       const int otherActor = room.ActorOf(other.UserId);
       if (!RejoinSnapshot::IsOfferFor(payload, sender.ActorNumber, otherActor)) continue;
+      // Offered, it waits for nothing, whoever was away before: one back while the other was
+      // away that let the offer of the one back after it pass kept its wait alone, and should
+      // that one's link break then, its going after a try drew where it walked out of a match
+      // that it had been given.
       other.AwaitsOfferSince.reset();
+      other.AwaitsAloneSince.reset();
       other.OfferedAt = now;
     }
   }

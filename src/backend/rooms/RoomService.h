@@ -212,8 +212,9 @@ class RoomService {
     /// offer it: the other is away, its link broken, and the player has raised nothing since but
     /// checks, as a game with no match of its own does (one that held its match plays on alone).
     /// From its return, or from the start of its wait for the other's offer, if the other's link
-    /// broke meanwhile; nothing once it raises an event not for the game server, or goes. Kept
-    /// while the other is back, for should that one go again before this one has its match.
+    /// broke meanwhile; nothing once it raises an event not for the game server, is offered the
+    /// match, or goes. Kept while the other is back, for should that one go again before this
+    /// one has its match.
     std::optional<double> AwaitsAloneSince;
     /// Offers that may still be weighed in this wait: each is unpacked for it.
     int OfferChecksLeft = 0;
