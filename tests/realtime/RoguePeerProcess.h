@@ -314,6 +314,19 @@ class RoguePeerProcess : public GameTest {
     return rogue->CurrentRoom()->Name;
   }
 
+  /// The rogue, its old link served again and let go, comes back into the match's room on a link
+  /// of its own.
+  void RogueComesBack(const std::string& match) {
+    isRogueUnserved = false;
+    rogue->Disconnect();
+    PlayOnTheWallClockUntil([] { return false; }, 2);
+    ASSERT_TRUE(rogue->Connect());
+    ASSERT_TRUE(
+        PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+    ASSERT_TRUE(rogue->RejoinRoom(match));
+    ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
+  }
+
   /// For up to `seconds` of the wall clock, the games going no faster, or until `done`, the rogue
   /// swaps the blocks of its board, one pair after another, faster than a swap settles, so that
   /// its copy in the honest game never rests while that takes them.

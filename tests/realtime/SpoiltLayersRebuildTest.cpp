@@ -88,6 +88,13 @@ std::string EachNumber(const std::string& text,
   return spoilt;
 }
 
+/// Each number of the text with a fractional part made `into`.
+std::string EachFraction(const std::string& text, const std::string& into) {
+  return EachNumber(text, [&](const std::string& number, int) {
+    return number.find('.') == std::string::npos ? number : into;
+  });
+}
+
 /// Each entry between `separator`s, made `into(entry)`.
 std::string EachEntry(const std::string& text, char separator,
                       const std::function<std::string(const std::string&)>& into) {
@@ -131,24 +138,9 @@ const Spoil Spoils[] = {
                                                                  : n;
        });
      }},
-    {"EveryFractionOffTheBoard",
-     [](const std::string& t) {
-       return EachNumber(t, [](const std::string& n, int) {
-         return n.find('.') == std::string::npos ? n : std::string("1e30");
-       });
-     }},
-    {"EveryFractionNotANumber",
-     [](const std::string& t) {
-       return EachNumber(t, [](const std::string& n, int) {
-         return n.find('.') == std::string::npos ? n : std::string("nan");
-       });
-     }},
-    {"EveryFractionEndless",
-     [](const std::string& t) {
-       return EachNumber(t, [](const std::string& n, int) {
-         return n.find('.') == std::string::npos ? n : std::string("inf");
-       });
-     }},
+    {"EveryFractionOffTheBoard", [](const std::string& t) { return EachFraction(t, "1e30"); }},
+    {"EveryFractionNotANumber", [](const std::string& t) { return EachFraction(t, "nan"); }},
+    {"EveryFractionEndless", [](const std::string& t) { return EachFraction(t, "inf"); }},
     {"EveryOtherNumberGone",
      [](const std::string& t) {
        return EachNumber(t, [](const std::string& n, int i) { return i % 2 ? std::string() : n; });
