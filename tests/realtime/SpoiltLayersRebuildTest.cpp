@@ -20,6 +20,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/removal/BlockTowerController.h"
 #include "game/match/spawning/Match3Spawner.h"
@@ -28,6 +29,7 @@
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/gauges/SkillClock.h"
 #include "game/skills/tracers/LineTracerObject.h"
 #include "realtime/RelayTest.h"
 
@@ -257,6 +259,9 @@ class SpoiltLayersRebuild : public RelayTest, public testing::WithParamInterface
     std::map<ELayer, size_t> most;
     for (int look = 0; look < 160; ++look) {
       RunFor(0.25);
+      // Every two seconds a clock tower's gauge takes its last step, as a match beside it takes
+      // it, and puts the road's enemies to sleep: the clock's and the sleep's texts hold them.
+      if (look % 8 == 0) FillEveryClock();
       const Bytes now = Match3RejoinData::CreateRejoinData();
       const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(now);
       for (const auto& [layer, name] : Layers) {
@@ -275,6 +280,19 @@ class SpoiltLayersRebuild : public RelayTest, public testing::WithParamInterface
     ASSERT_TRUE(RunUntil([] { return !RelayHelper::HasAuthority(); }, 2));
     relay->LeaveRoom(true);
     RunFor(0.1);
+  }
+
+  static void FillEveryClock() {
+    for (const int group : {0, 1}) {
+      const auto clock = Match3::Skills[group]->GetController<SkillClock>(EBlockSkillType::Clock);
+      if (!clock) continue;
+      for (const int cell : IndexUtil::AllIndexes()) {
+        BlockData& tower = Block(cell, group);
+        if (tower.SkillType != EBlockSkillType::Clock || !tower.IsTower()) continue;
+        tower.GaugeInfo = SkillClock::MaxGauge - 1;
+        clock->UpdateGauge(cell, {});
+      }
+    }
   }
 
   /// How many numbers the snapshot holds of the layer, of both boards.
