@@ -28,6 +28,7 @@ namespace {
 using namespace RoomMessage;
 using Testing::BarePeer;
 using Testing::MatchRoom;
+using Testing::SnapshotOf;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
@@ -1478,6 +1479,18 @@ enum class EAbsentEnding {
   OtherBackWhileItWaits,
   /// So, but the other goes again at once, and comes back once it has gone.
   OtherBackAndGoneAgain,
+  /// So, but the other offers it the match before it goes again, which it lets pass.
+  OtherBackOffersAndGoneAgain,
+};
+
+/// What the one whose game died raises while it waits for the other's offer, before the other's
+/// link goes.
+enum class EWaitsRaising {
+  Nothing,
+  /// A check for the game server, as a game with no match of its own makes too.
+  ACheck,
+  /// An event of play, as a game that held its match and plays on alone raises.
+  Play,
 };
 
 struct AbsentOther {
@@ -1486,6 +1499,7 @@ struct AbsentOther {
   /// it waits there for the match.
   bool IsDropBeforeTheReturn;
   EAbsentEnding Ending;
+  EWaitsRaising Raising = EWaitsRaising::Nothing;
 };
 
 class BackendRoomsAbsentOther : public BackendRooms,
@@ -1550,7 +1564,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
   // drawn. One who never comes back left, as does one whose backend dies before it can; one who
   // goes sooner than a try gave up. One who comes back meanwhile and offers nothing keeps the
-  // other out as one who stayed does, and so does one that goes again at once.
+  // other out as one who stayed does, and so does one that goes again at once; but one that
+  // offered it the match before it went gave it the match, and its going was its walk-out.
   const AbsentOther absent = GetParam();
   const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
 
@@ -1568,6 +1583,14 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   const auto returned = std::chrono::steady_clock::now();
   if (!absent.IsDropBeforeTheReturn) {
     Serve(std::chrono::seconds(1));
+    if (absent.Raising == EWaitsRaising::ACheck) {
+      // Its report of a shuffle.
+      dying.Link->Say(RaiseEvent{102, {1001, dying.Id}, EReceivers::Others, true});
+    } else if (absent.Raising == EWaitsRaising::Play) {
+      dying.Link->Say(
+          RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+    }
+    Serve(std::chrono::milliseconds(500));
     other.Link->Drop();
     Serve(std::chrono::seconds(1));
     other.Link->IsDeaf = true;
@@ -1587,7 +1610,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   const std::chrono::milliseconds wait(isFullTry ? MatchRules::RejoinSnapshotWaitMs + 1'000
                                                  : 5'000);
   const bool isOtherBackMeanwhile = absent.Ending == EAbsentEnding::OtherBackWhileItWaits ||
-                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain;
+                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain ||
+                                    absent.Ending == EAbsentEnding::OtherBackOffersAndGoneAgain;
   // The other comes back past the window of links that go at once.
   const auto comeBackLater = [&] {
     Serve(std::chrono::seconds(4));
@@ -1596,7 +1620,12 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   };
   if (isOtherBackMeanwhile) {
     ASSERT_TRUE(comeBackLater());
-    if (absent.Ending == EAbsentEnding::OtherBackAndGoneAgain) {
+    if (absent.Ending == EAbsentEnding::OtherBackOffersAndGoneAgain) {
+      other.Link->Say(RaiseEvent{101,
+                                 {uint8_t{MatchRules::RejoinSnapshotEventKind}, SnapshotOf({1, 2})},
+                                 EReceivers::Others});
+    }
+    if (absent.Ending != EAbsentEnding::OtherBackWhileItWaits) {
       Serve(std::chrono::seconds(1));
       other.Link->Drop();
       Serve(std::chrono::seconds(1));
@@ -1617,6 +1646,7 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
     case EAbsentEnding::BackAfterAFullTry:
     case EAbsentEnding::BackAfterAShortWait:
     case EAbsentEnding::OtherBackAndGoneAgain:
+    case EAbsentEnding::OtherBackOffersAndGoneAgain:
       goAndClaim();
       ASSERT_TRUE(comeBackLater());
       claimAWin(other);
@@ -1649,6 +1679,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   };
   Serve(std::chrono::seconds(RoomWaitS + 15), isSettled);
   const auto [dyings, others] = [&]() -> std::pair<std::string, std::string> {
+    // It had a match of its own, and walked out of it while the other's link was down.
+    if (absent.Raising == EWaitsRaising::Play) return {"lose", "win"};
     switch (absent.Ending) {
       case EAbsentEnding::BackAfterAFullTry: return {"draw", "draw"};
       case EAbsentEnding::NeverBack: return {"win", "lose"};
@@ -1658,6 +1690,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
       case EAbsentEnding::RestartOnceItHasGone: return {"win", "lose"};
       case EAbsentEnding::OtherBackWhileItWaits:
       case EAbsentEnding::OtherBackAndGoneAgain: return {"draw", "draw"};
+      // It was given the match, and walked out of it while the other's link was down.
+      case EAbsentEnding::OtherBackOffersAndGoneAgain: return {"lose", "win"};
     }
     return {};
   }();
@@ -1674,22 +1708,27 @@ std::vector<AbsentOther> EveryAbsence() {
            {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
             EAbsentEnding::BackAfterAShortWait, EAbsentEnding::RestartWhileItWaits,
             EAbsentEnding::RestartOnceItHasGone, EAbsentEnding::OtherBackWhileItWaits,
-            EAbsentEnding::OtherBackAndGoneAgain}) {
+            EAbsentEnding::OtherBackAndGoneAgain, EAbsentEnding::OtherBackOffersAndGoneAgain}) {
         orders.push_back({isMasterDying, isDropBefore, ending});
       }
     }
+    // A check is no play, at the other's going as at the returner's events.
+    for (const EWaitsRaising raising : {EWaitsRaising::ACheck, EWaitsRaising::Play})
+      orders.push_back({isMasterDying, false, EAbsentEnding::BackAfterAFullTry, raising});
   }
   return orders;
 }
 
 std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
-  constexpr std::array endings{"BackAfterAFullTry",    "NeverBack",
-                               "BackAfterAShortWait",  "RestartWhileItWaits",
-                               "RestartOnceItHasGone", "OtherBackWhileItWaits",
-                               "OtherBackAndGoneAgain"};
-  return Format("{0}Dies{1}{2}", info.param.IsMasterDying ? "Master" : "Guest",
+  constexpr std::array endings{"BackAfterAFullTry",     "NeverBack",
+                               "BackAfterAShortWait",   "RestartWhileItWaits",
+                               "RestartOnceItHasGone",  "OtherBackWhileItWaits",
+                               "OtherBackAndGoneAgain", "OtherBackOffersAndGoneAgain"};
+  constexpr std::array raisings{"", "HavingReportedACheck", "HavingPlayed"};
+  return Format("{0}Dies{1}{2}{3}", info.param.IsMasterDying ? "Master" : "Guest",
                 info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",
-                endings[static_cast<size_t>(info.param.Ending)]);
+                endings[static_cast<size_t>(info.param.Ending)],
+                raisings[static_cast<size_t>(info.param.Raising)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, BackendRoomsAbsentOther, testing::ValuesIn(EveryAbsence()),

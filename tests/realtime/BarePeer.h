@@ -14,11 +14,32 @@
 #include <variant>
 #include <vector>
 
+#include "base/Bzip2.h"
+#include "base/WireCodec.h"
 #include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 #include "protocol/RoomMessages.h"
 
 namespace Velmora::Testing {
+
+/// A snapshot of the boards of these actors, empty boards of `cells` cells, packed as the one who
+/// stayed packs it.
+inline Bytes SnapshotOf(const std::vector<int>& actors, int cells = RejoinSnapshot::CellCount) {
+  RejoinSnapshot data;
+  std::string board;
+  for (int cell = 0; cell < cells; ++cell) board += "0,";
+  for (const int actor : actors) {
+    for (RejoinSnapshot::Texts* texts : {&data.BlockData, &data.ObstacleData, &data.PointData,
+                                         &data.EnemyData, &data.LineAnchors, &data.LineTracers}) {
+      (*texts)[actor] = texts == &data.BlockData ? board : "0,";
+    }
+    data.SkillData[actor] = {{1, ""}};
+    data.RandomBlockDataTick[actor] = {0};
+    data.BlockIdTick.emplace_back(RejoinSnapshot::BoardColumns, 0);
+  }
+  return Bzip2::Compress(WireCodec::Encode(data), RejoinSnapshot::CompressionBlockSize);
+}
 
 /// The options of a match's room as the game makes it: the room tells the kind of match, which
 /// the game server checks against the match that it made.

@@ -314,6 +314,42 @@ class RoguePeerProcess : public GameTest {
     return rogue->CurrentRoom()->Name;
   }
 
+  /// The rogue, its old link served again and let go, comes back into the match's room on a link
+  /// of its own.
+  void RogueComesBack(const std::string& match) {
+    isRogueUnserved = false;
+    rogue->Disconnect();
+    PlayOnTheWallClockUntil([] { return false; }, 2);
+    ASSERT_TRUE(rogue->Connect());
+    ASSERT_TRUE(
+        PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+    ASSERT_TRUE(rogue->RejoinRoom(match));
+    ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
+  }
+
+  /// The honest game crashes, and two seconds later the rogue's link is served no more; the game
+  /// starts again `secondsLater`.
+  void CrashTheHonestGameAndLetTheRoguesLinkGo(int secondsLater) {
+    honest->Kill();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    isRogueUnserved = true;
+    heard.clear();
+    std::this_thread::sleep_for(std::chrono::seconds(secondsLater));
+    honest->Restart();
+  }
+
+  /// The rogue comes back to the match's room, finds nobody there, claims its win and leaves; the
+  /// backend settles the match.
+  void ClaimAWinInTheEmptyRoom(const std::string& match) {
+    ASSERT_NO_FATAL_FAILURE(RogueComesBack(match));
+    ASSERT_EQ(rogue->OtherPlayer(), nullptr) << honest->Log();
+    PlayOnTheWallClockUntil([] { return false; }, 4);
+    ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+    rogue->LeaveRoom();
+    ASSERT_TRUE(rogue->RoundTrip());
+    EXPECT_TRUE(PlayOnTheWallClockUntil([&] { return !RogueResult(match).empty(); }, 10));
+  }
+
   /// For up to `seconds` of the wall clock, the games going no faster, or until `done`, the rogue
   /// swaps the blocks of its board, one pair after another, faster than a swap settles, so that
   /// its copy in the honest game never rests while that takes them.

@@ -585,29 +585,39 @@ TEST_F(RoguePeerProcess, DroppingAfterTheHonestGamesCrashAndComingBackOnceItHasG
   // once it has waited its while; only then does the rogue come back, claim its win and leave.
   // The honest game was kept out of the match as surely as by a rogue that stayed and offered it
   // nothing: a draw. Before, its going was its walk-out, and the rogue won.
-  honest->Kill();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  isRogueUnserved = true;
-  heard.clear();
-  honest->Restart();
+  CrashTheHonestGameAndLetTheRoguesLinkGo(0);
   // Back before or after the service has let the rogue's link go, the game waits out its try for
   // the match or a minute for the rogue, and goes: the rogue finds the room empty.
-  PlayOnTheWallClockUntil([] { return false; }, 80);
-  PlayOnTheWallClockUntil([] { return false; }, 4);
-  isRogueUnserved = false;
-  rogue->Disconnect();
-  PlayOnTheWallClockUntil([] { return false; }, 2);
-  ASSERT_TRUE(rogue->Connect());
-  ASSERT_TRUE(
-      PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
-  ASSERT_TRUE(rogue->RejoinRoom(match));
-  ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
-  ASSERT_EQ(rogue->OtherPlayer(), nullptr) << honest->Log();
-  PlayOnTheWallClockUntil([] { return false; }, 4);
-  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
-  rogue->LeaveRoom();
-  ASSERT_TRUE(rogue->RoundTrip());
-  EXPECT_TRUE(PlayOnTheWallClockUntil([&] { return !RogueResult(match).empty(); }, 10));
+  PlayOnTheWallClockUntil([] { return false; }, 84);
+  ASSERT_NO_FATAL_FAILURE(ClaimAWinInTheEmptyRoom(match));
+  EXPECT_EQ(RogueResult(match), "draw") << backend->Log();
+  ExpectUnharmed();
+}
+
+TEST_F(RoguePeerProcess, BackForAMomentWhileTheHonestGameWaitsAfterItsCrashWinsItNothing) {
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
+
+  // The honest game crashes, and two seconds later the rogue lets its own link go. The game comes
+  // back with no match of its own and waits in the room; the rogue comes back too, offers it
+  // nothing, and a second later lets its link go again. The game waits its while and goes; only
+  // then does the rogue come back, claim its win and leave. The game was kept out of the match as
+  // surely as by a rogue that stayed away: a draw. (The game, seeing the rogue back with no match
+  // to offer, comes back once more to be offered it, so that its wait alone starts again at the
+  // rogue's break: a mark kept through the rogue's return, which bare links need, is not what
+  // holds it here.)
+  // The game starts again once the service has let both links go, and comes back to wait there.
+  // Started at once, it came back while the rogue's link still counted, and went once it broke.
+  CrashTheHonestGameAndLetTheRoguesLinkGo(18);
+  PlayOnTheWallClockUntil([] { return false; }, 35);
+  ASSERT_NO_FATAL_FAILURE(RogueComesBack(match));
+  ASSERT_NE(rogue->OtherPlayer(), nullptr) << honest->Log();
+  PlayOnTheWallClockUntil([] { return false; }, 1);
+  isRogueUnserved = true;
+  // The game waits out its try for the match, or a minute for the rogue once it has let the
+  // rogue's link go, and goes.
+  PlayOnTheWallClockUntil([] { return false; }, 100);
+  ASSERT_NO_FATAL_FAILURE(ClaimAWinInTheEmptyRoom(match));
   EXPECT_EQ(RogueResult(match), "draw") << backend->Log();
   ExpectUnharmed();
 }

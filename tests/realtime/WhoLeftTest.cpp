@@ -2133,24 +2133,6 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
   }
 }
 
-/// A snapshot of the boards of these actors, empty boards of `cells` cells, packed as the one who
-/// stayed packs it.
-Bytes SnapshotOf(const std::vector<int>& actors, int cells = RejoinSnapshot::CellCount) {
-  RejoinSnapshot data;
-  std::string board;
-  for (int cell = 0; cell < cells; ++cell) board += "0,";
-  for (const int actor : actors) {
-    for (RejoinSnapshot::Texts* texts : {&data.BlockData, &data.ObstacleData, &data.PointData,
-                                         &data.EnemyData, &data.LineAnchors, &data.LineTracers}) {
-      (*texts)[actor] = texts == &data.BlockData ? board : "0,";
-    }
-    data.SkillData[actor] = {{1, ""}};
-    data.RandomBlockDataTick[actor] = {0};
-    data.BlockIdTick.emplace_back(RejoinSnapshot::BoardColumns, 0);
-  }
-  return Bzip2::Compress(WireCodec::Encode(data), RejoinSnapshot::CompressionBlockSize);
-}
-
 /// What the one who stayed sends the one who came back, and when.
 enum class EOffer {
   Nothing,

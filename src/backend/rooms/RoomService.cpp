@@ -96,6 +96,11 @@ bool IsEnemyWord(const RaiseEvent& message) {
   return kind && MatchRules::IsEnemyEventKind(*kind);
 }
 
+/// An event of a match that the sender plays: anything but a check for the game server, which a
+/// game with no match of its own makes too (its report of the other's going). Whether a returner
+/// still waits for a match rests on this alone, at its events and at the other's going alike.
+bool IsPlay(const RaiseEvent& message) { return !message.ForwardToGameServer; }
+
 /// The master's deal of the boards, from which each game builds the match.
 bool IsDeal(const RaiseEvent& message) {
   const uint8_t* kind = MatchEventKind(message);
@@ -619,9 +624,11 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   speaker.HasSpoken = true;
   speaker.HasSpokenSinceDeal = true;
   speaker.RaisedAt = _now;
-  // A returner that plays on a match of its own is not waiting for one; a check is a report to the
-  // game server, as a game with no match makes of the other's going.
-  if (!message.ForwardToGameServer) speaker.AwaitsAloneSince.reset();
+  // A returner that plays on a match of its own is not waiting for one.
+  if (IsPlay(message)) {
+    speaker.PlayedAt = _now;
+    speaker.AwaitsAloneSince.reset();
+  }
   if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
   // Its first event since the master's last check, or since it came back: it plays on. Weighed
   // at the check alone, a game held up a moment longer than the bound there lost that wave until
@@ -767,6 +774,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
     NoteReturn(room, slot, _now);
   } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers && room.IsAnotherAwaited(slot)) {
     slot.AwaitsAloneSince = _now;
+    slot.OfferChecksLeft = OfferChecksPerWait;
   }
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it. One that did not hold the
@@ -854,12 +862,18 @@ int RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent
     }
   } else if (*kind == MatchRules::RejoinSnapshotEventKind) {
     for (Slot& other : room.Slots) {
-      if (&other == &own || !other.AwaitsOfferSince || other.OfferChecksLeft <= 0) continue;
+      const bool isWaiting = other.AwaitsOfferSince || other.AwaitsAloneSince;
+      if (&other == &own || !isWaiting || other.OfferChecksLeft <= 0) continue;
       --other.OfferChecksLeft;
       ++unpacked;
       const int otherActor = room.ActorOf(other.UserId);
       if (!RejoinSnapshot::IsOfferFor(payload, sender.ActorNumber, otherActor)) continue;
+      // Offered, it waits for nothing, whoever was away before: one back while the other was
+      // away that let the offer of the one back after it pass kept its wait alone, and should
+      // that one's link break then, its going after a try drew where it walked out of a match
+      // that it had been given.
       other.AwaitsOfferSince.reset();
+      other.AwaitsAloneSince.reset();
       other.OfferedAt = now;
     }
   }
@@ -940,9 +954,12 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   // Nobody is left in the room to offer the other its match: a returner that waited for it waits
   // on alone, if the one who went is to be waited for.
   for (Slot& each : room->Slots) {
-    const bool hasRaisedSince =
-        each.RaisedAt && each.AwaitsOfferSince && *each.RaisedAt > *each.AwaitsOfferSince;
-    if (isDropped && each.AwaitsOfferSince && !hasRaisedSince)
+    // By the same rule as at its events: counting its checks here, a returner that had reported
+    // a shuffle or the like while it waited lost its mark at the other's break, and its going
+    // after a try alone was its walk-out, where one that waited the same without it drew.
+    const bool hasPlayedSince =
+        each.PlayedAt && each.AwaitsOfferSince && *each.PlayedAt > *each.AwaitsOfferSince;
+    if (isDropped && each.AwaitsOfferSince && !hasPlayedSince)
       each.AwaitsAloneSince = each.AwaitsOfferSince;
     each.AwaitsOfferSince.reset();
   }

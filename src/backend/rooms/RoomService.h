@@ -195,6 +195,8 @@ class RoomService {
     /// When the player last raised an event in the room: its own word, not a silence counted as
     /// one, nor a return; nothing before its first since the second player came in.
     std::optional<double> RaisedAt;
+    /// When the player last raised an event of play (`IsPlay`), by the same reckoning.
+    std::optional<double> PlayedAt;
     /// The game server is told of the player's next event (`IRoomHooks::OnPlaying`): the master
     /// has sent a check since its last, or the player came back to the room.
     bool IsPlayingUntold = false;
@@ -210,8 +212,9 @@ class RoomService {
     /// offer it: the other is away, its link broken, and the player has raised nothing since but
     /// checks, as a game with no match of its own does (one that held its match plays on alone).
     /// From its return, or from the start of its wait for the other's offer, if the other's link
-    /// broke meanwhile; nothing once it raises an event not for the game server, or goes. Kept
-    /// while the other is back, for should that one go again before this one has its match.
+    /// broke meanwhile; nothing once it raises an event not for the game server, is offered the
+    /// match, or goes. Kept while the other is back, for should that one go again before this
+    /// one has its match.
     std::optional<double> AwaitsAloneSince;
     /// Offers that may still be weighed in this wait: each is unpacked for it.
     int OfferChecksLeft = 0;
