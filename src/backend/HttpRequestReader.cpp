@@ -118,8 +118,13 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
   bool isFirst = true;
   for (size_t start = 0; start < head.size();) {
     const size_t end = head.find("\r\n", start);
-    const std::string_view line = head.substr(start, end - start);
+    // A line feed alone ends a line for the HTTP library, and a NUL may: either would hand it a
+    // header that the checks here read as part of another's value (a `Range` behind the host or
+    // the request key). A carriage return alone ends none, and is made a space.
+    std::string line(head.substr(start, end - start));
     start = end + 2;
+    if (line.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
+    std::ranges::replace(line, '\r', ' ');
     if (std::exchange(isFirst, false)) {
       _head.append(line).append("\r\n");
       continue;
