@@ -1,6 +1,7 @@
 #include "backend/HttpRequestReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "base/Text.h"
@@ -19,6 +20,14 @@ bool IsHandedOn(std::string_view name) {
                                            "content-encoding"};
   static const std::string RequestKey = ToLower(RequestKeyHeader);
   return std::ranges::count(HandedOn, name) > 0 || name == RequestKey;
+}
+
+/// Whether `text` is a token, as a header's name must be: letters, digits and `!#$%&'*+-.^_`|~`.
+bool IsToken(std::string_view text) {
+  constexpr std::string_view Marks = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::ranges::all_of(text, [&](char each) {
+    return std::isalnum(static_cast<unsigned char>(each)) || Marks.find(each) != Marks.npos;
+  });
 }
 
 std::optional<uint64_t> ParseLength(std::string_view text, int base) {
@@ -134,8 +143,14 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
     if (line.empty() || line[0] == ' ' || line[0] == '\t' || colon == std::string_view::npos) {
       return false;
     }
-    const std::string name = ToLower(Trim(line.substr(0, colon)));
-    const std::string value = Trim(line.substr(colon + 1));
+    // Nor may a name be anything but a name, nor a value be padded but by spaces and tabs: read
+    // here as the length or the chunks that frame the body, "Content-Length : 5" or a vertical
+    // tab before "chunked" is a header that another reader on the way ignores, and the two would
+    // frame the bytes that follow differently.
+    const std::string_view rawName = std::string_view(line).substr(0, colon);
+    if (!IsToken(rawName)) return false;
+    const std::string name = ToLower(rawName);
+    const std::string value = Trim(line.substr(colon + 1), " \t");
     if (name == "content-length") {
       const std::optional<uint64_t> stated = ParseLength(value, 10);
       if (!stated || (length && *length != *stated)) return false;

@@ -395,6 +395,13 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
       {"POST /ping HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n{}", 0, ""},
       {"POST /ping HTTP/1.1\r\nContent-Length: -2\r\n\r\n{}", 0, ""},
       {"POST /ping HTTP/1.1\r\nContent-Length: 2\r\n Folded: 1\r\n\r\n{}", 0, ""},
+      // Framing that another reader on the way would not see: a space before the colon, a
+      // vertical tab or a form feed as the padding of the value.
+      {"POST /ping HTTP/1.1\r\nContent-Length : 2\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding\t: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length:\v2\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\f\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length: \t2 \r\n\r\n{}", 1, "HTTP/1.1 200 OK"},
       {"GET /ping HTTP/1.1\r\nX: " + std::string(HttpRequestReader::MaxHeadBytes, 'h') + "\r\n\r\n",
        0, ""},
   };
@@ -402,7 +409,10 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
     Link link(front.Port());
     link.Send(each.Request);
     if (each.Answers == 0) {
+      // Closed unanswered: an answered request is closed too, once the connection's deadline
+      // passes.
       EXPECT_TRUE(link.ClosesWithin(2)) << each.Request.substr(0, 80);
+      EXPECT_EQ(link.Heard(), "") << each.Request.substr(0, 80);
     } else {
       EXPECT_TRUE(link.Answers(each.Answers)) << each.Request.substr(0, 80);
     }
