@@ -1,6 +1,7 @@
 #include "backend/HttpRequestReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "base/Text.h"
@@ -19,6 +20,14 @@ bool IsHandedOn(std::string_view name) {
                                            "content-encoding"};
   static const std::string RequestKey = ToLower(RequestKeyHeader);
   return std::ranges::count(HandedOn, name) > 0 || name == RequestKey;
+}
+
+/// Whether `text` is a token, as a header's name must be: letters, digits and `!#$%&'*+-.^_`|~`.
+bool IsToken(std::string_view text) {
+  constexpr std::string_view Marks = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::ranges::all_of(text, [&](char each) {
+    return std::isalnum(static_cast<unsigned char>(each)) || Marks.find(each) != Marks.npos;
+  });
 }
 
 std::optional<uint64_t> ParseLength(std::string_view text, int base) {
@@ -118,8 +127,13 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
   bool isFirst = true;
   for (size_t start = 0; start < head.size();) {
     const size_t end = head.find("\r\n", start);
-    const std::string_view line = head.substr(start, end - start);
+    // A line feed alone ends a line for the HTTP library, and a NUL may: either would hand it a
+    // header that the checks here read as part of another's value (a `Range` behind the host or
+    // the request key). A carriage return alone ends none, and is made a space.
+    std::string line(head.substr(start, end - start));
     start = end + 2;
+    if (line.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return false;
+    std::ranges::replace(line, '\r', ' ');
     if (std::exchange(isFirst, false)) {
       _head.append(line).append("\r\n");
       continue;
@@ -129,8 +143,14 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
     if (line.empty() || line[0] == ' ' || line[0] == '\t' || colon == std::string_view::npos) {
       return false;
     }
-    const std::string name = ToLower(Trim(line.substr(0, colon)));
-    const std::string value = Trim(line.substr(colon + 1));
+    // Nor may a name be anything but a name, nor a value be padded but by spaces and tabs: read
+    // here as the length or the chunks that frame the body, "Content-Length : 5" or a vertical
+    // tab before "chunked" is a header that another reader on the way ignores, and the two would
+    // frame the bytes that follow differently.
+    const std::string_view rawName = std::string_view(line).substr(0, colon);
+    if (!IsToken(rawName)) return false;
+    const std::string name = ToLower(rawName);
+    const std::string value = Trim(line.substr(colon + 1), " \t");
     if (name == "content-length") {
       const std::optional<uint64_t> stated = ParseLength(value, 10);
       if (!stated || (length && *length != *stated)) return false;

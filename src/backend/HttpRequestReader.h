@@ -24,7 +24,9 @@ class HttpRequestReader {
 
   /// Takes from the front of `input` what belongs to this request, and leaves the rest there.
   /// Bad is for framing that cannot be trusted: conflicting or malformed lengths, folded headers,
-  /// a transfer coding other than chunked, or a head that is too long.
+  /// a line feed or NUL within a line of the head, a header name that is no token, a framing value
+  /// padded by other than spaces and tabs, a transfer coding other than chunked, or a head that is
+  /// too long.
   EProgress Read(std::string& input);
 
   /// The client waits to be told to go on before it sends the body.

@@ -395,6 +395,13 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
       {"POST /ping HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n{}", 0, ""},
       {"POST /ping HTTP/1.1\r\nContent-Length: -2\r\n\r\n{}", 0, ""},
       {"POST /ping HTTP/1.1\r\nContent-Length: 2\r\n Folded: 1\r\n\r\n{}", 0, ""},
+      // Framing that another reader on the way would not see: a space before the colon, a
+      // vertical tab or a form feed as the padding of the value.
+      {"POST /ping HTTP/1.1\r\nContent-Length : 2\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding\t: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length:\v2\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\f\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length: \t2 \r\n\r\n{}", 1, "HTTP/1.1 200 OK"},
       {"GET /ping HTTP/1.1\r\nX: " + std::string(HttpRequestReader::MaxHeadBytes, 'h') + "\r\n\r\n",
        0, ""},
   };
@@ -402,7 +409,10 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
     Link link(front.Port());
     link.Send(each.Request);
     if (each.Answers == 0) {
+      // Closed unanswered: an answered request is closed too, once the connection's deadline
+      // passes.
       EXPECT_TRUE(link.ClosesWithin(2)) << each.Request.substr(0, 80);
+      EXPECT_EQ(link.Heard(), "") << each.Request.substr(0, 80);
     } else {
       EXPECT_TRUE(link.Answers(each.Answers)) << each.Request.substr(0, 80);
     }
@@ -432,8 +442,9 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
   const std::string request =
       "POST /kv HTTP/1.1\r\nContent-Type: \r\r\r1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks +
       "0\r\nT: \r\r1\r\n\r\n";
-  const std::string expected = "POST /kv HTTP/1.1\r\nContent-Type: \r\r\r1\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string expected =
+      "POST /kv HTTP/1.1\r\nContent-Type:    1\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
   for (const size_t piece :
        {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
     HttpRequestReader reader(64 * 1024);
@@ -530,6 +541,32 @@ TEST_F(HttpFrontTest, AnAnswerGoesWholeAndOnceWhateverElseItsRequestAsksOfIt) {
     EXPECT_THAT(link.Heard(), StartsWith("HTTP/1.1 200"));
     EXPECT_THAT(link.Heard(), testing::EndsWith("}"));
     EXPECT_LT(link.Heard().size(), 512U);
+  }
+
+  // Nor is it handed one behind another that it reads, by a line feed alone that ends a line for
+  // it and not here, or a NUL: before, each of these was answered with the 4 bytes asked for.
+  // A carriage return alone ends no line for either, and leaves the answer whole.
+  for (const std::string_view breaks :
+       {std::string_view("\n"), std::string_view("\0", 1), std::string_view("\r")}) {
+    for (const std::string& before :
+         {std::string("GET /ping HTTP/1.1"), std::string("GET /ping HTTP/1.1\r\nHost: a"),
+          std::string("GET /ping HTTP/1.1\r\nHost: a\r\nContent-Type: text/plain"),
+          std::string("GET /ping HTTP/1.1\r\nHost: a\r\nContent-Encoding: identity"),
+          fmt::format("GET /ping HTTP/1.1\r\nHost: a\r\n{}: key-1", RequestKeyHeader),
+          std::string("GET /ping HTTP/1.1\r\nHost: a\r\nAccept-Encoding: identity"),
+          std::string("GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close")}) {
+      const std::string request =
+          fmt::format("{}{}Range: bytes=0-3\r\nConnection: close\r\n\r\n", before, breaks);
+      SCOPED_TRACE(testing::PrintToString(request));
+      Link link(front.Port());
+      link.Send(request);
+      ASSERT_TRUE(link.ClosesWithin(5));
+      if (breaks == "\r") {
+        EXPECT_THAT(link.Heard(), testing::Not(HasSubstr("Content-Range")));
+      } else {
+        EXPECT_EQ(link.Heard(), "");
+      }
+    }
   }
 
   // What it reads still reaches it: the request key, by which a purchase sent again is answered

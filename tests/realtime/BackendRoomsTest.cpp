@@ -373,7 +373,11 @@ TEST_F(BackendRooms, AWinOverOneWhoEndedTheMatchBeforeAnyCouldEndPaysNothing) {
   Player& ann = Enter("ann", "127.0.0.2");
   for (const EWay way :
        {EWay::Lose, EWay::Surrender, EWay::WalkOut, EWay::NewMatch, EWay::Unregister}) {
-    for (const int played : {0, 60}) {
+    // Between the ghosts' pace (18.9 s) and the sheet's own (26 s), for neither owns the Ghost
+    // tower: before, a Bob whose account was gone was taken as one that could send ghosts. Not
+    // for a walk-out, whose settling waits on the real clock.
+    for (const int played : {0, 22, 60}) {
+      if (way == EWay::WalkOut && played == 22) continue;
       SCOPED_TRACE(Format("way {0}, {1} s played", static_cast<int>(way), played));
       // A new account for each that goes.
       Player& bob =
@@ -419,7 +423,7 @@ TEST_F(BackendRooms, AWinOverOneWhoEndedTheMatchBeforeAnyCouldEndPaysNothing) {
       EXPECT_EQ(ResultOf(ann, match), "win");
       const Json after = Ask(ann, "/attr/currency")["currency"];
       for (const char* kind : {"trophy", "gold"}) {
-        EXPECT_EQ(after.GetLong(kind) > before.GetLong(kind), played > 0) << kind;
+        EXPECT_EQ(after.GetLong(kind) > before.GetLong(kind), played == 60) << kind;
         EXPECT_GE(after.GetLong(kind), before.GetLong(kind)) << kind;
       }
       if (way != EWay::Unregister) SayAndSettle(bob, LeaveRoom{});

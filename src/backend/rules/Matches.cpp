@@ -434,9 +434,17 @@ int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Pla
 /// alone, two newcomers trading losses earned their experience every 18.9 s.
 int64_t SoonestEndMs(Context& context, const MatchRecord& match, const Player& player) {
   if (!match.IsAgainstAi) {
-    const Player* other = context.FindPlayer(match.OtherThan(player.Id).GetText("user_id"));
-    const bool isWalkedBySheetAlone = GhostsOf(player) == Pace::EGhosts::NoneOwned && other &&
-                                      GhostsOf(*other) == Pace::EGhosts::NoneOwned;
+    // The other's account may be gone, deleted to end the match: then the deck that it brought,
+    // which holds none but towers that it owned, says whether it could send ghosts. Taken as one
+    // that could, a loser that deleted its account put the winner's pay at the ghosts' pace, a
+    // win every 18.9 s where playing it out took 26.
+    const Json& otherCard = match.OtherThan(player.Id);
+    const Player* other = context.FindPlayer(otherCard.GetText("user_id"));
+    const bool hasOtherGhosts =
+        other ? GhostsOf(*other) == Pace::EGhosts::MaySend
+              : !FindItem(otherCard["match_deck"], "id", MatchRules::GhostTowerId).IsNull();
+    const bool isWalkedBySheetAlone =
+        GhostsOf(player) == Pace::EGhosts::NoneOwned && !hasOtherGhosts;
     if (isWalkedBySheetAlone) {
       return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson,
                                       Pace::EGhosts::NoneOwned, Pace::EFrom::BothLoaded);
