@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "driver/ScreenProbe.h"
+#include "engine/host/Host.h"
 #include "game/app/GameManager.h"
 #include "game/app/PushMessageManager.h"
 #include "game/app/sns/SnsAppleController.h"
@@ -138,6 +140,43 @@ TEST_F(SnsTest, AGuestThatGivesWayToTheIdentitysAccountLeavesNothingOnTheDevice)
     SignOut();
     Do("tap btnGuestLogin");
     AwaitHome();
+  }
+}
+
+// The choice between two accounts, pressed as it closes: the player's close (its button, the back
+// key, a tap beside it) and a sweep, the press as the close is set going and three frames into it.
+// It links nothing. Before, the account chosen was linked, and the guest could give way to the
+// identity's account after the player had closed the question.
+TEST_F(SnsTest, AnAccountChosenAsTheChoiceClosesIsNotLinked) {
+  enum class EClose { Button, BackKey, Dimmer, Swept };
+  for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Dimmer, EClose::Swept}) {
+    for (const int frames : {0, 3}) {
+      for (const char* button : {"btnTarget1", "btnTarget2"}) {
+        SCOPED_TRACE(fmt::format("close {}, {} pressed {} frames into it", static_cast<int>(close),
+                                 button, frames));
+        Script("/link/check", {Ok(R"({"success":false,"guest":{},"facebook":{}})")});
+        Sns::Instance()->TryToLinkSns(facebook);
+        // The sign-in asks only until it has been answered.
+        Do("wait 0.3");
+        if (IsVisible("NativeDialog")) Choose("btnOk");
+        Do("until PopupSnsLinkTarget\nwait 0.5");
+        const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
+        const Vec2 press = client->GetHost().ScreenToWindow(
+            ScreenProbe::PointOf(fmt::format("PopupSnsLinkTarget/{}", button)));
+        switch (close) {
+          case EClose::Button: Do("tap PopupSnsLinkTarget/btnClose"); break;
+          case EClose::BackKey: Do("back"); break;
+          case EClose::Dimmer: Do("tap 360 20"); break;
+          case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
+        }
+        ASSERT_TRUE(popup && popup->IsClosing());
+        if (frames > 0) Do(fmt::format("wait {}", frames / 60.0));
+        Do(fmt::format("tap {} {}", press.x, press.y));
+        Do("wait 2");
+        EXPECT_THAT(Sent("/link/platform"), testing::IsEmpty());
+        ExpectBackAtTheGuest();
+      }
+    }
   }
 }
 

@@ -108,7 +108,7 @@ Task<Ref<SimpleUserTowerInfo>> PopupSnsLinkTarget::CreateUserTowerInfo(Ref<Node>
 }
 
 Task<> PopupSnsLinkTarget::LinkSns(Sns::PlatformType target, Sns::PlatformType follows) {
-  if (_isLinking) co_return;
+  if (_isLinking || IsClosing()) co_return;
   const ScopedFlag linking(_isLinking);
   const Ref<Sns> sns = Sns::Instance();
   const ResponseData response =
