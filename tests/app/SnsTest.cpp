@@ -143,6 +143,38 @@ TEST_F(SnsTest, AGuestThatGivesWayToTheIdentitysAccountLeavesNothingOnTheDevice)
   }
 }
 
+// The link's own popup, its Facebook pressed as it closes, by the player or a sweep: no sign-in and
+// no link. Before, the identity was signed in to and the guest linked to it after the player had
+// closed the popup.
+TEST_F(SnsTest, APlatformPressedAsTheLinkPopupClosesIsNotLinked) {
+  enum class EClose { Button, BackKey, Dimmer, Swept };
+  for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Dimmer, EClose::Swept}) {
+    for (const int frames : {0, 3}) {
+      SCOPED_TRACE(
+          fmt::format("close {}, pressed {} frames into it", static_cast<int>(close), frames));
+      PopupManager::Instance()->ShowPopupSnsLink();
+      Do("until PopupSnsLink\nwait 0.5");
+      const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
+      const Vec2 press =
+          client->GetHost().ScreenToWindow(ScreenProbe::PointOf("PopupSnsLink/btnFaceBook"));
+      switch (close) {
+        case EClose::Button: Do("tap PopupSnsLink/btnClose"); break;
+        case EClose::BackKey: Do("back"); break;
+        case EClose::Dimmer: Do("tap 360 20"); break;
+        case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
+      }
+      ASSERT_TRUE(popup && popup->IsClosing());
+      if (frames > 0) Do(fmt::format("wait {}", frames / 60.0));
+      Do(fmt::format("tap {} {}", press.x, press.y));
+      Do("wait 2");
+      EXPECT_FALSE(IsVisible("NativeDialog"));
+      EXPECT_THAT(Sent("/link/check"), testing::IsEmpty());
+      EXPECT_THAT(Sent("/link/platform"), testing::IsEmpty());
+      ExpectBackAtTheGuest();
+    }
+  }
+}
+
 // The choice between two accounts, pressed as it closes: the player's close (its button, the back
 // key, a tap beside it) and a sweep, the press as the close is set going and three frames into it.
 // It links nothing. Before, the account chosen was linked, and the guest could give way to the

@@ -36,10 +36,14 @@ void PopupSnsLink::PreOpen() {
   btnApple->SetActive(Device::IsApple());
   if (Device::IsApple()) {
     txtApple->SetText("Apple");
-    SetButtonAction(btnApple, [] { Sns::Instance()->TryToLinkSns(apple); });
+    SetButtonAction(btnApple, [this] {
+      if (!IsClosing()) Sns::Instance()->TryToLinkSns(apple);
+    });
   }
   txtFaceBook->SetText("Facebook");
-  SetButtonAction(btnFaceBook, [] { Sns::Instance()->TryToLinkSns(facebook); });
+  SetButtonAction(btnFaceBook, [this] {
+    if (!IsClosing()) Sns::Instance()->TryToLinkSns(facebook);
+  });
   SetCloseButton(btnClose);
 }
 
