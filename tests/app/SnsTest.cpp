@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "driver/ScreenProbe.h"
-#include "engine/host/Host.h"
 #include "game/app/GameManager.h"
 #include "game/app/PushMessageManager.h"
 #include "game/app/sns/SnsAppleController.h"
@@ -147,25 +145,14 @@ TEST_F(SnsTest, AGuestThatGivesWayToTheIdentitysAccountLeavesNothingOnTheDevice)
 // no link. Before, the identity was signed in to and the guest linked to it after the player had
 // closed the popup.
 TEST_F(SnsTest, APlatformPressedAsTheLinkPopupClosesIsNotLinked) {
-  enum class EClose { Button, BackKey, Dimmer, Swept };
-  for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Dimmer, EClose::Swept}) {
+  for (const EPopupClose close : EveryPopupClose) {
     for (const int frames : {0, 3}) {
       SCOPED_TRACE(
           fmt::format("close {}, pressed {} frames into it", static_cast<int>(close), frames));
       PopupManager::Instance()->ShowPopupSnsLink();
       Do("until PopupSnsLink\nwait 0.5");
-      const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-      const Vec2 press =
-          client->GetHost().ScreenToWindow(ScreenProbe::PointOf("PopupSnsLink/btnFaceBook"));
-      switch (close) {
-        case EClose::Button: Do("tap PopupSnsLink/btnClose"); break;
-        case EClose::BackKey: Do("back"); break;
-        case EClose::Dimmer: Do("tap 360 20"); break;
-        case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
-      }
-      ASSERT_TRUE(popup && popup->IsClosing());
-      if (frames > 0) Do(fmt::format("wait {}", frames / 60.0));
-      Do(fmt::format("tap {} {}", press.x, press.y));
+      ASSERT_TRUE(PressAsItCloses(close, "PopupSnsLink/btnClose", TapAt("PopupSnsLink/btnFaceBook"),
+                                  frames));
       Do("wait 2");
       EXPECT_FALSE(IsVisible("NativeDialog"));
       EXPECT_THAT(Sent("/link/check"), testing::IsEmpty());
@@ -180,8 +167,7 @@ TEST_F(SnsTest, APlatformPressedAsTheLinkPopupClosesIsNotLinked) {
 // It links nothing. Before, the account chosen was linked, and the guest could give way to the
 // identity's account after the player had closed the question.
 TEST_F(SnsTest, AnAccountChosenAsTheChoiceClosesIsNotLinked) {
-  enum class EClose { Button, BackKey, Dimmer, Swept };
-  for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Dimmer, EClose::Swept}) {
+  for (const EPopupClose close : EveryPopupClose) {
     for (const int frames : {0, 3}) {
       for (const char* button : {"btnTarget1", "btnTarget2"}) {
         SCOPED_TRACE(fmt::format("close {}, {} pressed {} frames into it", static_cast<int>(close),
@@ -192,18 +178,8 @@ TEST_F(SnsTest, AnAccountChosenAsTheChoiceClosesIsNotLinked) {
         Do("wait 0.3");
         if (IsVisible("NativeDialog")) Choose("btnOk");
         Do("until PopupSnsLinkTarget\nwait 0.5");
-        const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-        const Vec2 press = client->GetHost().ScreenToWindow(
-            ScreenProbe::PointOf(fmt::format("PopupSnsLinkTarget/{}", button)));
-        switch (close) {
-          case EClose::Button: Do("tap PopupSnsLinkTarget/btnClose"); break;
-          case EClose::BackKey: Do("back"); break;
-          case EClose::Dimmer: Do("tap 360 20"); break;
-          case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
-        }
-        ASSERT_TRUE(popup && popup->IsClosing());
-        if (frames > 0) Do(fmt::format("wait {}", frames / 60.0));
-        Do(fmt::format("tap {} {}", press.x, press.y));
+        ASSERT_TRUE(PressAsItCloses(close, "PopupSnsLinkTarget/btnClose",
+                                    TapAt(fmt::format("PopupSnsLinkTarget/{}", button)), frames));
         Do("wait 2");
         EXPECT_THAT(Sent("/link/platform"), testing::IsEmpty());
         ExpectBackAtTheGuest();

@@ -48,8 +48,6 @@ const Control Controls[] = {
 
 class SpendingPressTest : public LobbyTest {
  protected:
-  enum class EClose { Button, BackKey, Dimmer, Swept };
-
   void Open(const Control& control) {
     if (control.Show) control.Show();
     // Each account its own name, which another may not hold.
@@ -80,13 +78,12 @@ class SpendingPressTest : public LobbyTest {
 // rename, a record reset, a report, a tower upgrade and a mail claim pressed as their popup closed
 // were sent, and paid for where they cost.
 TEST_F(SpendingPressTest, AControlThatSpendsSendsOnceForAPressOnItsPopupAndNeverAsItCloses) {
-  constexpr float Frame = 1.0f / 60;
-  const EClose closes[] = {EClose::Button, EClose::BackKey, EClose::Dimmer, EClose::Swept};
   for (const Control& control : Controls) {
     // The two presses last, as the account stays from one launch to the next.
-    const std::optional<EClose> moments[] = {closes[0], closes[1], closes[2], closes[3],
-                                             std::nullopt};
-    for (const std::optional<EClose> close : moments) {
+    std::vector<std::optional<EPopupClose>> moments(std::begin(EveryPopupClose),
+                                                    std::end(EveryPopupClose));
+    moments.emplace_back();
+    for (const std::optional<EPopupClose> close : moments) {
       for (const int frames : {0, 3}) {
         if (!close && frames > 0) continue;
         SCOPED_TRACE(Format("{0}, {1}", control.Name,
@@ -96,28 +93,16 @@ TEST_F(SpendingPressTest, AControlThatSpendsSendsOnceForAPressOnItsPopupAndNever
         Start({{SetCurrency, Json::Object({{"gold", 50000}, {"dia_free", 5000}})},
                {"/test/tower/exp", Json::Object({{"block_id", 19}, {"exp", 50}})}});
         Open(control);
-        const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-        ASSERT_TRUE(popup && !popup->IsClosing());
         const std::string press = PlaceOf(control);
         if (!close) {
           SetDelay(0.5);
-          Do(press);
-          Do(Format("wait {0}", 2 * Frame));
-          Do(press);
-          Do("wait 3");
+          Do(press + "\nwait 0.033\n" + press + "\nwait 3");
           EXPECT_EQ(Sent(control.Request).size(), 1u);
           SetDelay(0);
           continue;
         }
-        switch (*close) {
-          case EClose::Button: Do(Format("tap {0}/{1}", control.Popup, control.CloseButton)); break;
-          case EClose::BackKey: Do("back"); break;
-          case EClose::Dimmer: Do("tap 360 20"); break;
-          case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
-        }
-        ASSERT_TRUE(popup && popup->IsClosing());
-        if (frames > 0) Do(Format("wait {0}", frames * Frame));
-        Do(press);
+        const std::string closeButton = Format("{0}/{1}", control.Popup, control.CloseButton);
+        ASSERT_TRUE(PressAsItCloses(*close, closeButton, press, frames));
         Do("wait 3");
         EXPECT_EQ(Sent(control.Request).size(), 0u);
         EXPECT_TRUE(GameProbe::Popups().empty()) << GameProbe::Popups()[0];
