@@ -141,6 +141,53 @@ TEST_F(SnsTest, AGuestThatGivesWayToTheIdentitysAccountLeavesNothingOnTheDevice)
   }
 }
 
+// The link's own popup, its Facebook pressed as it closes, by the player or a sweep: no sign-in and
+// no link. Before, the identity was signed in to and the guest linked to it after the player had
+// closed the popup.
+TEST_F(SnsTest, APlatformPressedAsTheLinkPopupClosesIsNotLinked) {
+  for (const EPopupClose close : EveryPopupClose) {
+    for (const int frames : {0, 3}) {
+      SCOPED_TRACE(
+          fmt::format("close {}, pressed {} frames into it", static_cast<int>(close), frames));
+      PopupManager::Instance()->ShowPopupSnsLink();
+      Do("until PopupSnsLink\nwait 0.5");
+      ASSERT_TRUE(PressAsItCloses(close, "PopupSnsLink/btnClose", TapAt("PopupSnsLink/btnFaceBook"),
+                                  frames));
+      Do("wait 2");
+      EXPECT_FALSE(IsVisible("NativeDialog"));
+      EXPECT_THAT(Sent("/link/check"), testing::IsEmpty());
+      EXPECT_THAT(Sent("/link/platform"), testing::IsEmpty());
+      ExpectBackAtTheGuest();
+    }
+  }
+}
+
+// The choice between two accounts, pressed as it closes: the player's close (its button, the back
+// key, a tap beside it) and a sweep, the press as the close is set going and three frames into it.
+// It links nothing. Before, the account chosen was linked, and the guest could give way to the
+// identity's account after the player had closed the question.
+TEST_F(SnsTest, AnAccountChosenAsTheChoiceClosesIsNotLinked) {
+  for (const EPopupClose close : EveryPopupClose) {
+    for (const int frames : {0, 3}) {
+      for (const char* button : {"btnTarget1", "btnTarget2"}) {
+        SCOPED_TRACE(fmt::format("close {}, {} pressed {} frames into it", static_cast<int>(close),
+                                 button, frames));
+        Script("/link/check", {Ok(R"({"success":false,"guest":{},"facebook":{}})")});
+        Sns::Instance()->TryToLinkSns(facebook);
+        // The sign-in asks only until it has been answered.
+        Do("wait 0.3");
+        if (IsVisible("NativeDialog")) Choose("btnOk");
+        Do("until PopupSnsLinkTarget\nwait 0.5");
+        ASSERT_TRUE(PressAsItCloses(close, "PopupSnsLinkTarget/btnClose",
+                                    TapAt(fmt::format("PopupSnsLinkTarget/{}", button)), frames));
+        Do("wait 2");
+        EXPECT_THAT(Sent("/link/platform"), testing::IsEmpty());
+        ExpectBackAtTheGuest();
+      }
+    }
+  }
+}
+
 /// The toast's text as the player sees it: where it stands, and where its lines are drawn.
 struct Toast {
   std::string text;

@@ -119,23 +119,14 @@ TEST_F(HomeTabTest, TheKeyBoxOpensAtFortyKeys) {
 // key, stands, and a close that nobody chose takes the press as the player's answer. Before, an
 // open pressed as the player's own close ran opened the box, and spent its keys.
 TEST_F(HomeTabTest, TheKeyBoxOpensFromAPressDuringItsCloseOnlyWhereThePlayerHadNotClosedIt) {
-  enum class EClose { Button, BackKey, Swept };
-  for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Swept}) {
+  for (const EPopupClose close : {EPopupClose::Button, EPopupClose::BackKey, EPopupClose::Swept}) {
     SCOPED_TRACE(static_cast<int>(close));
     Start({{SetCurrency, Json::Object({{"coop_key", 45}})}});
     Do("tap btnOpenRewardBox\nwait 0.5");
-    const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-    const Vec2 open =
-        client->GetHost().ScreenToWindow(ScreenProbe::PointOf("PopupRoyalGoods/btnBuy"));
-    switch (close) {
-      case EClose::Button: Do("tap PopupRoyalGoods/btnClose"); break;
-      case EClose::BackKey: Do("back"); break;
-      case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
-    }
-    ASSERT_TRUE(popup && popup->IsClosing());
-    Do(Format("tap {0} {1}", open.x, open.y));
+    ASSERT_TRUE(
+        PressAsItCloses(close, "PopupRoyalGoods/btnClose", TapAt("PopupRoyalGoods/btnBuy")));
     Do("wait 2");
-    EXPECT_EQ(Sent("/purchase/box").size(), close == EClose::Swept ? 1u : 0u);
+    EXPECT_EQ(Sent("/purchase/box").size(), close == EPopupClose::Swept ? 1u : 0u);
   }
 }
 

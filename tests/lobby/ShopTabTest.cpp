@@ -232,7 +232,6 @@ TEST_F(ShopTabTest, TheDailyConfirmationDressesTheRewardsItKnowsAndLeavesTheRest
 // its button or the back key, stands, and a close that nobody chose takes the press as the
 // player's answer. Before, a buy pressed as the player's own close ran bought it.
 TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNotClosedIt) {
-  enum class EClose { Button, BackKey, Swept };
   struct Good {
     const char* Popup;
     const char* CloseButton;
@@ -241,7 +240,8 @@ TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNo
   const Good goods[] = {{"PopupGoldGoods", "btnCancel", "/purchase/gold"},
                         {"PopupDailyGoods", "btnClose", "/daily_shop/claim"}};
   for (const Good& good : goods) {
-    for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Swept}) {
+    for (const EPopupClose close :
+         {EPopupClose::Button, EPopupClose::BackKey, EPopupClose::Swept}) {
       SCOPED_TRACE(Format("{0} {1}", good.Popup, static_cast<int>(close)));
       StartWithDiamonds(100);
       const bool isDaily = std::string_view(good.Popup) == "PopupDailyGoods";
@@ -249,18 +249,10 @@ TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNo
       Do(isDaily ? Format("tap DailyGoodsItem[{0}]\nwait 1", GoldSlot() - 1)
                  : std::string("tap GoldGoodsItem[0]\nwait 1"));
       ASSERT_TRUE(IsVisible(good.Popup));
-      const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-      const Vec2 buy =
-          client->GetHost().ScreenToWindow(ScreenProbe::PointOf(Format("{0}/btnBuy", good.Popup)));
-      switch (close) {
-        case EClose::Button: Do(Format("tap {0}/{1}", good.Popup, good.CloseButton)); break;
-        case EClose::BackKey: Do("back"); break;
-        case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
-      }
-      ASSERT_TRUE(popup && popup->IsClosing());
-      Do(Format("tap {0} {1}", buy.x, buy.y));
+      ASSERT_TRUE(PressAsItCloses(close, Format("{0}/{1}", good.Popup, good.CloseButton),
+                                  TapAt(Format("{0}/btnBuy", good.Popup))));
       Do("wait 3");
-      EXPECT_EQ(Sent(good.Request).size(), close == EClose::Swept ? 1u : 0u);
+      EXPECT_EQ(Sent(good.Request).size(), close == EPopupClose::Swept ? 1u : 0u);
     }
   }
 }

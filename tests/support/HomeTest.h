@@ -5,6 +5,7 @@
 #include "driver/GameProbe.h"
 #include "game/app/sns/Sns.h"
 #include "game/framework/config/PreferenceKey.h"
+#include "game/popups/PopupManager.h"
 #include "game/server/ServerModel.h"
 #include "support/GameTest.h"
 
@@ -68,6 +69,36 @@ class HomeTest : public GameTest {
   }
 
   static Models::UserInit& Me() { return ServerModel::Instance()->UserInit; }
+
+  /// How a popup goes: by the player (its close button, the back key, a tap beside it), or in a
+  /// sweep of every popup that nobody chose.
+  enum class EPopupClose { Button, BackKey, Dimmer, Swept };
+  static constexpr EPopupClose EveryPopupClose[] = {EPopupClose::Button, EPopupClose::BackKey,
+                                                    EPopupClose::Dimmer, EPopupClose::Swept};
+
+  /// A tap at the middle of what `pattern` names where it stands now.
+  std::string TapAt(std::string_view pattern) {
+    const Vec2 point = client->GetHost().ScreenToWindow(ScreenProbe::PointOf(pattern));
+    return Format("tap {0} {1}", point.x, point.y);
+  }
+
+  /// Closes the popup on top as `close` does (`closeButton` names its close button), then runs
+  /// `press`, taken before, that many frames into the close. False where it did not close.
+  bool PressAsItCloses(EPopupClose close, std::string_view closeButton, const std::string& press,
+                       int frames = 0) {
+    const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
+    switch (close) {
+      case EPopupClose::Button: Do(Format("tap {0}", closeButton)); break;
+      case EPopupClose::BackKey: Do("back"); break;
+      // Above every popup's panel.
+      case EPopupClose::Dimmer: Do("tap 360 20"); break;
+      case EPopupClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
+    }
+    if (!popup || !popup->IsClosing()) return false;
+    if (frames > 0) Do(Format("wait {0}", frames / 60.0));
+    Do(press);
+    return true;
+  }
 };
 
 }  // namespace Lumaris

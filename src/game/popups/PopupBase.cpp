@@ -168,6 +168,11 @@ bool PopupBase::PopupClosableByBackButton() const {
   return !blockClosePopupByBackButton && IsClosableByBackButton();
 }
 
+bool PopupBase::IsClosingAround(const Node& node) {
+  const Ref<PopupBase> popup = node.GetComponentInParent<PopupBase>();
+  return popup && popup->IsClosing();
+}
+
 void PopupBase::SetCloseButton(Ref<Button> button) {
   SetButtonAction(std::move(button), [this] {
     ClosePopup();

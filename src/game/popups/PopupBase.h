@@ -79,7 +79,13 @@ class PopupBase : public UiItem {
   bool PopupClosableByBackButton() const;
   bool BlockClosePopupByBackButton() const { return blockClosePopupByBackButton; }
   bool IsOpening() const { return _isOpening; }
+  /// A control that acts at its press, with a request that spends, claims or sends (a rename, a
+  /// purchase, an upgrade, a claim), does nothing while its popup closes, by whatever close: the
+  /// request would go out for a popup that has gone, its answer shown to nobody, and after the
+  /// player's own close it was never asked for. A question told at the close goes through `Answer`.
   bool IsClosing() const { return _isClosing; }
+  /// Whether the popup that holds `node` is closing, for a control in a cell or a tab of it.
+  static bool IsClosingAround(const Node& node);
   int DimmedImageCount() const { return static_cast<int>(_dimmedImages.size()); }
   std::string_view AssetKey() const { return _popupAttribute.AssetKey; }
   Ref<Animator> GetAnimator() const { return _popupAnimator; }

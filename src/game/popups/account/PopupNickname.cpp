@@ -67,7 +67,7 @@ bool PopupNickname::ValidCheck(const std::string& name) const {
 }
 
 Task<> PopupNickname::OnSubmitClicked() {
-  if (_isSubmitting) co_return;
+  if (_isSubmitting || IsClosing()) co_return;
   if (_hasNicknameChanged) co_return co_await ClosePopup();
   const Ref<PopupManager> popups = PopupManager::Instance();
   const std::string name = infNickname->GetText();

@@ -52,7 +52,7 @@ const char* PopupReport::ReportType() const {
 
 Task<> PopupReport::OnBtnSubmitClicked() {
   // No overlay covers the wait, so a second tap must not send a second report.
-  if (_isSubmitting) co_return;
+  if (_isSubmitting || IsClosing()) co_return;
   const ScopedFlag submitting(_isSubmitting);
   const ResponseData response = co_await Server::Instance()->UserReport(
       ServerModel::Instance()->Token(), _targetUserId, ReportType(), infReport->GetText());

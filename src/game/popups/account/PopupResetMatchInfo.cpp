@@ -25,7 +25,7 @@ void PopupResetMatchInfo::PreOpen() {
 }
 
 Task<> PopupResetMatchInfo::OnSubmitClicked() {
-  if (_isSubmitting) co_return;
+  if (_isSubmitting || IsClosing()) co_return;
   if (_matchInfoUpdated) co_return co_await ClosePopup();
 
   const ScopedFlag submitting(_isSubmitting);

@@ -36,10 +36,14 @@ void PopupSnsLink::PreOpen() {
   btnApple->SetActive(Device::IsApple());
   if (Device::IsApple()) {
     txtApple->SetText("Apple");
-    SetButtonAction(btnApple, [] { Sns::Instance()->TryToLinkSns(apple); });
+    SetButtonAction(btnApple, [this] {
+      if (!IsClosing()) Sns::Instance()->TryToLinkSns(apple);
+    });
   }
   txtFaceBook->SetText("Facebook");
-  SetButtonAction(btnFaceBook, [] { Sns::Instance()->TryToLinkSns(facebook); });
+  SetButtonAction(btnFaceBook, [this] {
+    if (!IsClosing()) Sns::Instance()->TryToLinkSns(facebook);
+  });
   SetCloseButton(btnClose);
 }
 
@@ -108,7 +112,7 @@ Task<Ref<SimpleUserTowerInfo>> PopupSnsLinkTarget::CreateUserTowerInfo(Ref<Node>
 }
 
 Task<> PopupSnsLinkTarget::LinkSns(Sns::PlatformType target, Sns::PlatformType follows) {
-  if (_isLinking) co_return;
+  if (_isLinking || IsClosing()) co_return;
   const ScopedFlag linking(_isLinking);
   const Ref<Sns> sns = Sns::Instance();
   const ResponseData response =

@@ -299,7 +299,7 @@ Task<> PopupUserInfoMessageViewCell::DisplayRemainTimeRoutine(DateTime end) {
 
 Task<> PopupUserInfoMessageViewCell::AcceptMessage() {
   const auto view = ScrollViewController.As<PopupUserInfoMessageView>();
-  if (!view || view->IsAccepting) co_return;
+  if (!view || view->IsAccepting || PopupBase::IsClosingAround(*GetNode())) co_return;
   view->IsAccepting = true;
   const ScopeGuard done([view] {
     if (view) view->IsAccepting = false;

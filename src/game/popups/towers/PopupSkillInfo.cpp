@@ -197,6 +197,7 @@ void PopupSkillInfo::HideGalaxyPowerInfo() {
 }
 
 Task<> PopupSkillInfo::OnBtnUpgradeClicked() {
+  if (IsClosing()) co_return;
   const Ref<PopupManager> popups = PopupManager::Instance();
   const Ref<ServerModel> model = ServerModel::Instance();
   if (model->UserInit.Attr.Currency.Gold < TowerProgress::Of(_skillType).UpgradePrice()) {
