@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -512,10 +513,21 @@ struct GameServer::State {
   /// for comes from the same thread. Nor does a claim wait longer than as long again of the
   /// host's clock, so that a backend's clock that stands still, as a test's may, holds no thread
   /// for good.
+  ///
+  /// The places are shared out. Once they are full, a claim takes the place of its own account's
+  /// claim that waits, else of the oldest claim of the network that holds the most, its own
+  /// counted with it: so a network's claims make way for its own before another's, and one
+  /// network holds one place of two once another wants it. Taken in turn as they came, the
+  /// places were held for good by one network that made a claim to wait every second and a half,
+  /// each for a match of its own that it never ended, and every honest claim was answered at
+  /// once, before the word that settled it.
   Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
-    if (!Held || caller.empty() || HeldClaims >= MaxHeldClaims) return answer;
+    if (!Held || caller.empty()) return answer;
     const auto [matchId, userId] = *Held;
-    ++HeldClaims;
+    MakeWayFor(caller, userId);
+    const auto own = WaitingClaims.insert(WaitingClaims.end(),
+                                          {std::string(caller), userId, /*IsMadeWay=*/false});
+    const ScopeGuard left([&] { WaitingClaims.erase(own); });
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       const auto match = MatchRecord::Find(Db, matchId);
       return match && match->WaitingClaimOf(userId) != nullptr;
@@ -525,12 +537,11 @@ struct GameServer::State {
     const steady_clock::time_point hostUntil =
         steady_clock::now() + std::chrono::milliseconds(2 * HeldClaimMs);
     bool isSettled = !stillWaits();
-    while (!isSettled && Now() < until && steady_clock::now() < hostUntil) {
+    while (!isSettled && !own->IsMadeWay && Now() < until && steady_clock::now() < hostUntil) {
       // Told of every hook and request, and not of the clock, which is looked at between.
       RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
       isSettled = !stillWaits();
     }
-    --HeldClaims;
     if (!isSettled) return answer;
     // The pay came in another request or hook, so every section of the account goes with it.
     return Transact([&, userId = userId](Request& request) {
@@ -541,6 +552,30 @@ struct GameServer::State {
       for (const auto& [key, section] : sections.Members()) settled.Set(key, section);
       return settled;
     });
+  }
+
+  /// Marks the claim that makes way for one of `caller`'s and `userId`'s, if the places are full.
+  void MakeWayFor(std::string_view caller, const std::string& userId) {
+    std::vector<WaitingClaim*> waiting;
+    for (WaitingClaim& claim : WaitingClaims) {
+      if (!claim.IsMadeWay) waiting.push_back(&claim);
+    }
+    const auto own = std::ranges::find(waiting, userId, &WaitingClaim::UserId);
+    if (own != waiting.end()) {
+      (*own)->IsMadeWay = true;
+    } else if (waiting.size() >= MaxHeldClaims) {
+      const auto held = [&](const WaitingClaim* claim) {
+        return std::ranges::count(waiting, claim->Caller, &WaitingClaim::Caller) +
+               (claim->Caller == caller ? 1 : 0);
+      };
+      // The first of the most, the oldest.
+      WaitingClaim* most = waiting.front();
+      for (WaitingClaim* claim : waiting) {
+        if (held(claim) > held(most)) most = claim;
+      }
+      most->IsMadeWay = true;
+    }
+    RoomNews.notify_all();
   }
 
   /// What a stranger can bring about at will once the store fails, as on a full disk, where each
@@ -601,8 +636,14 @@ struct GameServer::State {
   std::condition_variable RoomNews;
   /// The claim that the request just answered left to wait: its match and claimer.
   std::optional<std::pair<std::string, std::string>> Held;
-  int HeldClaims = 0;
-  static constexpr int MaxHeldClaims = 2;
+  /// The claims that wait in `AnswerOnceSettled`, the oldest first, and who made each.
+  struct WaitingClaim {
+    std::string Caller, UserId;
+    /// Set, it is answered as it stands, for a claim that takes its place.
+    bool IsMadeWay;
+  };
+  std::list<WaitingClaim> WaitingClaims;
+  static constexpr size_t MaxHeldClaims = 2;
   static constexpr int64_t HeldClaimMs = 3'000;
   /// How often a held claim looks at the backend's clock, which nothing tells it of.
   static constexpr std::chrono::milliseconds HeldClockLook{20};

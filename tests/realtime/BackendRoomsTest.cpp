@@ -43,27 +43,34 @@ class BackendRooms : public testing::Test {
     std::optional<std::chrono::steady_clock::time_point> AnnouncesAt;
   };
 
-  Json Post(const std::string& path, const Json& body) {
+  /// From `from`, where given: an address of this machine's loopback network.
+  Json Post(const std::string& path, const Json& body, const std::string& from = {}) {
     httplib::Client http(backend->Url);
+    if (!from.empty()) http.set_interface(from);
     const httplib::Result answer = http.Post(path, body.Dump(), "application/json");
     return answer && !answer->body.empty() ? Json::Parse(answer->body) : Json();
   }
-  Json Ask(const Player& player, const std::string& path, Json body = Json::Object()) {
-    return Post(path, body.Set("token", player.Token));
+  Json Ask(const Player& player, const std::string& path, Json body = Json::Object(),
+           const std::string& from = {}) {
+    return Post(path, body.Set("token", player.Token), from);
   }
 
   /// A guest account as a sign-in on its own device shows it.
-  Json SignIn(const std::string& name) {
-    return Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                               {"platform_id", name},
-                                               {"os", "a"},
-                                               {"device_id", name},
-                                               {"game_version", "1.0.0"}}))["user_init"];
+  Json SignIn(const std::string& name, const std::string& from = {}) {
+    return Post("/user/init/v2",
+                Json::Object({{"platform_name", "guest"},
+                              {"platform_id", name},
+                              {"os", "a"},
+                              {"device_id", name},
+                              {"game_version", "1.0.0"}}),
+                from)["user_init"];
   }
 
-  /// A guest account, and a link from `from` that it has been let in on.
-  Player& Enter(const std::string& name, const std::string& from) {
-    const Json user = SignIn(name);
+  /// A guest account, and a link from `from` that it has been let in on, signed in over HTTP
+  /// from `httpFrom` where given.
+  Player& Enter(const std::string& name, const std::string& from,
+                const std::string& httpFrom = {}) {
+    const Json user = SignIn(name, httpFrom);
     Player& player =
         players.emplace_back(name, user.GetText("user_id"), user.GetText("token"), from, nullptr);
     Connect(player);
@@ -965,6 +972,66 @@ TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileI
                                 {"boss_killed", 0}}))["diff"]["attr"]["currency"]
                   .GetInt("coop_key"),
               2 * waves);
+  }
+}
+
+// A party holds both places that the backend has for claims waiting on the room service: two co-op
+// claims of its own matches, each beyond its master's word, which never comes, from one network
+// or from two. Then Ann claims her wave 3 as her word of it comes. Her claim waits for the word and
+// is answered with its keys, whatever the party claims after it from a network of its own. Before,
+// the places went in turn as they came, and hers was answered at once, before the word, with
+// nothing paid.
+TEST_F(BackendRooms, HeldClaimsOfOneNetworkMakeWayForAnothersClaim) {
+  enum class EParty { OneNetwork, TwoNetworks, OneNetworkThatClaimsAgain };
+  int round = 0;
+  for (const EParty party :
+       {EParty::OneNetwork, EParty::TwoNetworks, EParty::OneNetworkThatClaimsAgain}) {
+    SCOPED_TRACE(EnumName(party));
+    players.clear();
+    ++round;
+    // Every network of a round its own, for the allowance of new accounts.
+    const auto network = [&](int index) { return Format("127.0.{0}.", 10 * round + index); };
+    struct Rogue {
+      Player* Master;
+      std::string Match, From;
+    };
+    std::vector<Rogue> rogues;
+    const int networks = party == EParty::TwoNetworks ? 2 : 1;
+    const int claims = party == EParty::OneNetworkThatClaimsAgain ? 3 : 2;
+    for (int index = 0; index < claims; ++index) {
+      const std::string from = network(index % networks);
+      Player& master = Enter(Format("rogue{0}-{1}", round, index), from + "2", from + "1");
+      Player& partner = Enter(Format("rogue{0}-{1}b", round, index), from + "3", from + "1");
+      rogues.push_back({&master, BeginCoOpAtWaveTwo(master, partner), from + "1"});
+    }
+    Player& ann = Enter(Format("share-ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("share-bob{0}", round), "127.0.0.3");
+    const std::string match = BeginCoOpAtWaveTwo(ann, bob);
+    const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
+    const auto waitAMoment = [&] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      Settle([&] { return std::chrono::steady_clock::now() >= until; });
+    };
+    std::vector<std::thread> claimers;
+    const auto claimOfRogue = [&](const Rogue& rogue) {
+      claimers.emplace_back([this, &rogue] {
+        Ask(*rogue.Master, "/match/claim/coop",
+            Json::Object({{"match_id", rogue.Match}, {"max_wave", 3}, {"boss_killed", 0}}),
+            rogue.From);
+      });
+      waitAMoment();
+    };
+    claimOfRogue(rogues[0]);
+    claimOfRogue(rogues[1]);
+    Json answer;
+    std::thread claimer([&] { answer = ClaimCoOp(ann, match, 3); });
+    waitAMoment();
+    if (claims == 3) claimOfRogue(rogues[2]);
+    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    claimer.join();
+    for (std::thread& rogue : claimers) rogue.join();
+    EXPECT_EQ(answer["currency"].GetInt("coop_key") - keysBefore, 6) << answer.Dump();
   }
 }
 
