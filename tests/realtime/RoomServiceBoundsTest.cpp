@@ -92,10 +92,14 @@ class RoomServiceBounds : public testing::Test {
     return Until([&] { return Entry(peer) != 0 || peer.IsLost; }) && HasEntered(peer);
   }
 
-  /// Two players meet in `room`, and both links break.
+  /// Two players meet in `room`, and both links break, plainly after the last room left behind: a
+  /// link's going counts back from the service's clock by its real silence, which a loaded machine
+  /// stretches by some milliseconds, more than the step between hellos, and so had made the second
+  /// of two rooms the longest waiting now and then.
   void LeaveBehind(const std::string& room, const std::string& host, const std::string& guest,
                    const RoomOptions& options, const std::string& hostFrom = "127.0.0.1",
                    const std::string& guestFrom = "127.0.0.1") {
+    now += LeftBehindStepSeconds;
     BarePeer& ann = Hello(host, hostFrom);
     BarePeer& bob = Hello(guest, guestFrom);
     ASSERT_TRUE(Enters(ann, CreateRoom{room, options, Versus}));
@@ -136,6 +140,9 @@ class RoomServiceBounds : public testing::Test {
   /// How long the links' own ends wait for the service to take what they send; ENet's when 0.
   uint32_t peerTimeoutMs = 0;
   double now = 0;
+  /// Between two rooms left behind: far more than a link's silence may stretch, and little enough
+  /// that the most a test leaves behind stays well within the keep time.
+  static constexpr double LeftBehindStepSeconds = 0.05;
   EnetRoomServer server;
   std::list<BarePeer> peers;
 };
