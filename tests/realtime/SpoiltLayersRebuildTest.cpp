@@ -128,6 +128,13 @@ void ExpectSameNumbers(const std::string& was, const std::string& is, const std:
   }
 }
 
+/// What walks on the road may go one frame further in the rebuild before its stand: the fastest
+/// kind takes no more than this in a frame.
+constexpr double OneFramesWalk = 4;
+
+/// Where an enemy's and a lane object's or tracer's texts have their places across the road.
+constexpr size_t EnemyXField = 2, RoadObjectXField = 1;
+
 /// The text as the other side of a co-op reads it, each entry's `field` of places across the shared
 /// road mirrored: the entries of each kind between ";", each entry between ",", each field ":".
 std::string Mirrored(const std::string& text, size_t field) {
@@ -173,6 +180,35 @@ std::string HoldingOnlyThoseOnTheRoad(const std::string& anchors, const std::str
     kinds.push_back(Join(entries, ","));
   }
   return Join(kinds, ";");
+}
+
+/// The road's texts alike, their entries' fields as `ExpectSameNumbers` has them, but for the
+/// places (the fields from `xField` on, across and along the road), which may differ by a frame's
+/// walk.
+void ExpectSameRoad(const std::string& was, const std::string& is, size_t xField,
+                    const std::string& what) {
+  const auto entries = [](const std::string& text) {
+    std::vector<std::vector<std::string>> all;
+    for (const std::string& kind : Split(text, ';'))
+      for (const std::string& entry : Split(kind, ',')) all.push_back(Split(entry, ':'));
+    return all;
+  };
+  const auto wasEntries = entries(was), isEntries = entries(is);
+  ASSERT_EQ(wasEntries.size(), isEntries.size()) << what << ": " << was << " / " << is;
+  for (size_t n = 0; n < wasEntries.size(); ++n) {
+    ASSERT_EQ(wasEntries[n].size(), isEntries[n].size()) << what << ": " << was << " / " << is;
+    for (size_t field = 0; field < wasEntries[n].size(); ++field) {
+      const std::string& wasField = wasEntries[n][field];
+      const std::string& isField = isEntries[n][field];
+      if (field == xField || field == xField + 1) {
+        EXPECT_NEAR(ParseDouble(wasField).value_or(NAN), ParseDouble(isField).value_or(NAN),
+                    OneFramesWalk)
+            << what << ", entry " << n << ": " << was << " / " << is;
+      } else {
+        ExpectSameNumbers(wasField, isField, Format("{0}, entry {1}", what, n));
+      }
+    }
+  }
 }
 
 /// Each entry between `separator`s, made `into(entry)`.
@@ -346,8 +382,13 @@ class SpoiltLayersRebuild : public RelayTest, public testing::WithParamInterface
       // Every two seconds a clock tower's gauge takes its last step, as a match beside it takes
       // it, and puts the road's enemies to sleep: the clock's and the sleep's texts hold them.
       if (look % 8 == 0) FillEveryClock();
-      const Bytes now = Match3RejoinData::CreateRejoinData();
-      const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(now);
+      const std::shared_ptr<Match3RejoinData> data =
+          Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+      // As the peer that stays writes it, from its side of the shared road.
+      for (auto& [actor, text] : data->EnemyData) text = Mirrored(text, EnemyXField);
+      for (auto* texts : {&data->LineAnchors, &data->LineTracers})
+        for (auto& [actor, text] : *texts) text = Mirrored(text, RoadObjectXField);
+      const Bytes now = data->Encode();
       for (const auto& [layer, name] : Layers) {
         const size_t held = Held(*data, layer);
         if (held > most[layer]) {
@@ -490,15 +531,13 @@ TEST_P(SpoiltLayersRebuild, StandsWhateverTheOneWhoStayedWroteInTheLayersItReads
 
 // The snapshot that the rebuilt match writes while it is held, before play goes on, against the
 // one that it was rebuilt from: every layer of both boards, number by number, so that every field
-// of each kind of block, box, obstacle, lane object, enemy and skill that the match made is read as
-// it was written. What lasts may have lost the few frames of the rebuild before its stand. The
-// tracers are not compared: restored ones come from their pool a few frames into the hold, and
-// walk on in it.
+// of each kind of block, box, obstacle, lane object, tracer, enemy and skill that the match made is
+// read as it was written. What lasts may have lost the few frames of the rebuild before its stand.
 TEST_P(SpoiltLayersRebuild, RebuildsFromEachWholeSnapshotTheMatchThatWroteIt) {
   for (const auto& [layer, snapshot] : written) {
     SCOPED_TRACE(Layers[static_cast<size_t>(layer)].second);
     ASSERT_TRUE(ComeBackHeldTo(snapshot));
-    // The lane objects come from their pool a few frames on.
+    // The lane objects and tracers come from their pools a few frames on.
     Step(5);
     const std::shared_ptr<Match3RejoinData> original = Match3RejoinData::Decode(snapshot);
     const std::shared_ptr<Match3RejoinData> rebuilt =
@@ -514,18 +553,23 @@ TEST_P(SpoiltLayersRebuild, RebuildsFromEachWholeSnapshotTheMatchThatWroteIt) {
           ADD_FAILURE() << name << " of " << actor << " missing";
           continue;
         }
-        ExpectSameNumbers(place ? Mirrored(text, *place) : text, found->second,
-                          Format("{0} of {1}", name, actor));
+        const std::string what = Format("{0} of {1}", name, actor);
+        if (place) {
+          ExpectSameRoad(Mirrored(text, *place), found->second, *place, what);
+        } else {
+          ExpectSameNumbers(text, found->second, what);
+        }
       }
     };
     compare(original->BlockData, rebuilt->BlockData, "blocks");
     compare(original->ObstacleData, rebuilt->ObstacleData, "obstacles");
     compare(original->PointData, rebuilt->PointData, "points");
-    compare(original->EnemyData, rebuilt->EnemyData, "enemies", 2);
+    compare(original->EnemyData, rebuilt->EnemyData, "enemies", EnemyXField);
     Match3RejoinData::Texts anchors = original->LineAnchors;
     for (auto& [actor, text] : anchors)
       text = HoldingOnlyThoseOnTheRoad(text, original->EnemyData[actor]);
-    compare(anchors, rebuilt->LineAnchors, "lane objects", 1);
+    compare(anchors, rebuilt->LineAnchors, "lane objects", RoadObjectXField);
+    compare(original->LineTracers, rebuilt->LineTracers, "tracers", RoadObjectXField);
     EXPECT_EQ(std::ssize(original->SkillData), std::ssize(rebuilt->SkillData));
     for (const auto& [actor, skills] : original->SkillData)
       compare(skills, rebuilt->SkillData[actor], Format("skills of {0}", actor));
