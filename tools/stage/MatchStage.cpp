@@ -42,6 +42,12 @@ void DealCard(PlayerInfo& card, const std::vector<EBlockSkillType>& deck) {
 
 }  // namespace
 
+void DealCards(const std::array<std::vector<EBlockSkillType>, 2>& decks) {
+  for (const int groupId : {0, 1}) {
+    DealCard(Server::Instance()->Relay->GetPlayerInfoByGroup(groupId), decks[groupId]);
+  }
+}
+
 void LoadShippedSheets() {
   static const SheetBook book = SheetBook::Load(SheetBook::ShippedFolder());
   for (StaticTableBase* table : Statics::Instance()->Tables()) {
@@ -63,9 +69,7 @@ Task<> Build(bool rejoin, bool isNetworked, std::array<std::vector<EBlockSkillTy
   GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
   GameConfig::LocalTest = !isNetworked;
   Match3Config::AiPlay = Match3Config::IsMultiGame() && !isNetworked;
-  for (const int groupId : {0, 1}) {
-    DealCard(Server::Instance()->Relay->GetPlayerInfoByGroup(groupId), decks[groupId]);
-  }
+  DealCards(decks);
   StageDataManager::Instance()->InitStageData(EStageDataType::Normal);
   StageDataManager::Instance()->UpdateDataByStatic();
   rejoin ? SyncRandom::Reinit() : SyncRandom::Init();

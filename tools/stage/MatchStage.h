@@ -15,6 +15,8 @@ namespace Lumaris::MatchStage {
 void LoadShippedSheets();
 /// Once an engine runs: what every match reads, and the relay that holds both players' cards.
 void Prepare();
+/// Both players' cards, each with one of these skills for each colour.
+void DealCards(const std::array<std::vector<EBlockSkillType>, 2>& decks);
 /// The match of the type that `Match3Config` holds, with these skills for the two boards. A
 /// networked match needs the client in a room; a rejoin rebuilds from `Match3::RejoinData`.
 Task<> Build(bool rejoin, bool isNetworked, std::array<std::vector<EBlockSkillType>, 2> decks);
