@@ -199,16 +199,26 @@ TEST_P(FiguresAfterAFailedRequestTest, TheGameHoldsWhatTheBackendHoldsOnceItsCal
         isAnswered = true;
       },
       move.api, params);
-  for (int alerts = 0; !isAnswered && alerts < 4; ++alerts) {
+  int alerts = 0;
+  for (; !isAnswered && alerts < 4; ++alerts) {
     if (RunUntil([&] { return isAnswered; }, 2)) break;
     DismissAlert();
   }
   ASSERT_TRUE(isAnswered);
-  EXPECT_FALSE(outcome.Success);
   const Figures held = Held();
   EXPECT_EQ(Shown(), held);
+  // The player hears what became of it: one that the backend carried out went through, with no
+  // alert of a failure, and one that it did not failed.
+  EXPECT_EQ(outcome.Success, failure.IsCarriedOut()) << outcome.Message;
+  EXPECT_EQ(alerts == 0, failure.IsCarriedOut());
   if (!failure.IsCarriedOut()) EXPECT_EQ(held, before) << "nothing was carried out";
   if (failure.IsCarriedOut()) EXPECT_NE(held, before) << "the request was carried out";
+  // Every attempt went under the one key, so the backend carried it out once at the most.
+  const std::vector<std::string> keys = SentKeys(move.path);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_THAT(keys, testing::Each(keys.front()));
+  EXPECT_FALSE(keys.front().empty());
+  if (!failure.IsCarriedOut()) EXPECT_EQ(keys.size(), 1U) << "sent again behind the player";
 }
 
 std::string NameOf(const testing::TestParamInfo<std::tuple<Move, RequestFailure>>& info) {

@@ -91,8 +91,11 @@ TEST_F(DeckTabTest, AnUpgradeAnswered500AfterTheBackendsWorkShowsTheTowersNewCla
         TextOf("PopupSkillInfo/body/Column/Rect/lobbySkillItem/txtLevel");
     ASSERT_TRUE(shownBefore.starts_with("Lv.")) << shownBefore;
     Do("tap " + PlaceOf("/PopupSkillInfo/", "/btnUpgrade"));
-    DismissAlert();
+    // One that the backend carried out is asked again under its key and told as done.
+    if (isRefused) DismissAlert();
     Do("wait 1");
+    EXPECT_FALSE(IsVisible("PopupAlert"));
+    EXPECT_EQ(Sent(LevelUp).size(), isRefused ? 1u : 2u);
     EXPECT_EQ(Spare().Lv, isRefused ? level : level + 1);
     const std::string shown = TextOf("PopupSkillInfo/body/Column/Rect/lobbySkillItem/txtLevel");
     EXPECT_EQ(shown == shownBefore, isRefused) << shown;

@@ -168,10 +168,12 @@ TEST_F(HomeTabTest, ASeasonRewardWhoseClaimWasAnswered500AfterTheBackendsWorkSho
   Start();
   const int64_t before = Me().Attr.Currency.Gold;
   FailAnswers(ClaimFree, 500);
+  // The gold flies into the top bar as any claim's.
   Do("tap btnFreeItem[0]");
-  DismissAlert();
-  Do("wait 1");
-  EXPECT_EQ(Sent(ClaimFree).size(), 1u);
+  Do("wait 3");
+  // The pass read after it shows the step claimed: asked again under its key, it is told as done.
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  EXPECT_EQ(Sent(ClaimFree).size(), 2u);
   EXPECT_TRUE(IsVisible("imgFreeItemStatus")) << "it looks claimed";
   EXPECT_EQ(Gold(), ToText(before + 100)) << "the gold as the backend has it";
 }

@@ -269,8 +269,9 @@ TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
 }
 
 // A gold pack that the backend sold, whose answer a front then failed with a status and no
-// refusal of the server's: the purchase is not asked again, and the wallet shown is the
-// backend's, where it showed the diamonds and gold from before the purchase until another answer.
+// refusal of the server's: the wallet read after it shows the diamonds spent, so the purchase is
+// asked again under its key and told as bought, with no alert, and the wallet shown is the
+// backend's. Before, the player was told that it failed.
 TEST_F(ShopTabTest, AGoldPackWhoseAnswerFailedAfterThePurchaseShowsTheBackendsWallet) {
   for (const int status : {500, 504}) {
     SCOPED_TRACE(status);
@@ -278,9 +279,11 @@ TEST_F(ShopTabTest, AGoldPackWhoseAnswerFailedAfterThePurchaseShowsTheBackendsWa
     const int64_t gold = Me().Attr.Currency.Gold;
     FailAnswers("/purchase/gold", status);
     Show(Goods::Gold);
-    Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nuntil PopupAlert\nwait 0.5");
-    Do("tap PopupAlert/btnOk\nwait 1");
-    EXPECT_EQ(Sent("/purchase/gold").size(), 1u);
+    Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nwait 2");
+    EXPECT_FALSE(IsVisible("PopupAlert"));
+    const std::vector<std::string> keys = SentKeys("/purchase/gold");
+    ASSERT_EQ(keys.size(), 2u) << "failed, asked again";
+    EXPECT_THAT(keys, testing::Each(keys[0]));
     EXPECT_EQ(StoredGold(), gold + 1000) << "the backend sold it";
     ExpectCountersOfTheBackend();
     EXPECT_EQ(Me().Attr.Currency.TotalDia(), 40);
@@ -349,10 +352,15 @@ TEST_F(ShopTabTest, AGoldPackWhoseAnswersFailedTwiceShowsTheWalletAsTheBackendHo
     isLost ? LoseAnswers("/purchase/gold", 2) : GarbleAnswers("/purchase/gold", 2);
     Show(Goods::Gold);
     Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy");
-    DismissAlert();
+    // A lost answer is offered to the player to try again; one unreadable twice, once the wallet
+    // shows it bought, is asked again behind the player's back under its key.
+    if (isLost) DismissAlert();
     if (isLost) DismissAlert();
     Do("wait 2");
-    EXPECT_EQ(SentKeys("/purchase/gold").size(), isLost ? 3u : 2u);
+    EXPECT_FALSE(IsVisible("PopupAlert"));
+    const std::vector<std::string> keys = SentKeys("/purchase/gold");
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_THAT(keys, testing::Each(keys[0]));
     EXPECT_EQ(StoredGold(), gold + 1000) << "bought once";
     ExpectCountersOfTheBackend();
   }

@@ -84,8 +84,9 @@ TEST_F(AccountPopupsTest, TheNicknameFieldTakesNoMoreThanItsHintNames) {
 }
 
 // The backend took the name, but neither its answer nor the one to the request asked again could
-// be read: the same name sent once more is the one the account has, which the backend refuses, and
-// another would be a paid change. The popup asks the account, and finds the naming done.
+// be read: the account, read after it, has the name, so the request is asked once more under its
+// key and the naming is done, with no alert. Sent afresh, the same name is the one the account
+// has, which the backend refuses, and another would be a paid change.
 TEST_F(AccountPopupsTest, AFirstNicknameThatTheBackendTookIsDoneThoughItsAnswersWereLost) {
   // The player in the test has a name already, so that the backend charges for this one.
   GrantDiamonds();
@@ -101,7 +102,7 @@ TEST_F(AccountPopupsTest, AFirstNicknameThatTheBackendTookIsDoneThoughItsAnswers
   GarbleAnswers(NicknamePath, 2);
   Enter("Nebula7");
   Do("tap btnSubmit\nwait 1");
-  DismissAlert();
+  EXPECT_FALSE(IsVisible("PopupAlert"));
   if (IsVisible("PopupNickname/btnSubmit")) Do("tap PopupNickname/btnSubmit\nwait 1");
   for (int alert = 0; alert < 3 && IsVisible("PopupAlert/btnOk"); ++alert) DismissAlert();
 

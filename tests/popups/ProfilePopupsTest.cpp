@@ -127,10 +127,13 @@ TEST_F(ProfilePopupsTest, MailWhoseAcceptWasAnswered500AfterTheBackendsWorkLeave
   const std::string kind = LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1");
   FailAnswers("/message/accept", 500);
   Do("tap " + PointOf("txtBtnConfirm", kind));
-  DismissAlert();
   Do("wait 2");
 
-  EXPECT_EQ(Sent("/message/accept").size(), 1u);
+  // The mail gone from the mailbox read after it tells that it was taken: asked again under its
+  // key, it is told as taken, with no alert of a failure.
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  ASSERT_EQ(SentKeys("/message/accept").size(), 2u);
+  EXPECT_EQ(SentKeys("/message/accept")[1], SentKeys("/message/accept")[0]);
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
   EXPECT_THROW(PointOf("txtBtnConfirm", kind), std::runtime_error) << "its row has gone";
 }

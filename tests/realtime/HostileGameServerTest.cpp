@@ -28,6 +28,10 @@ namespace {
 struct SpoiledAnswer {
   int Status;
   const char* Body;
+  /// Only so many requests of the path are spoiled, and those after are passed on; 0: every one.
+  int SpoilsAtMost = 0;
+  /// Spoiled before the backend sees it, as a front that failed ahead of the backend's work.
+  bool IsUnsent = false;
 };
 
 /// A game server on a port of its own that passes every request to the backend at `backendUrl`,
@@ -47,12 +51,16 @@ class SpoilingServer {
           headers.emplace(name, value);
         }
       }
+      const bool isSpoiled = request.path == _path &&
+                             (_spoiled.SpoilsAtMost == 0 || _spoiledCount < _spoiled.SpoilsAtMost);
       const std::string type = request.get_header_value("Content-Type");
-      const httplib::Result answer = request.method == "GET"
-                                         ? _backend.Get(request.path, headers)
+      const httplib::Result answer =
+          isSpoiled && _spoiled.IsUnsent ? httplib::Result(nullptr, httplib::Error::Unknown)
+          : request.method == "GET"      ? _backend.Get(request.path, headers)
                                          : _backend.Post(request.path, headers, request.body,
-                                                         type.empty() ? "text/plain" : type);
-      if (request.path == _path) {
+                                                    type.empty() ? "text/plain" : type);
+      if (request.path == _path) ++_pathCount;
+      if (isSpoiled) {
         ++_spoiledCount;
         response.status = _spoiled.Status;
         response.set_content(_spoiled.Body, "application/json");
@@ -77,6 +85,8 @@ class SpoilingServer {
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
   int SpoiledCount() const { return _spoiledCount; }
+  /// The requests of the spoiled path, spoiled or not.
+  int PathCount() const { return _pathCount; }
 
  private:
   httplib::Client _backend;
@@ -85,6 +95,7 @@ class SpoilingServer {
   httplib::Server _server;
   int _port = 0;
   std::atomic<int> _spoiledCount = 0;
+  std::atomic<int> _pathCount = 0;
   std::thread _thread;
 };
 
@@ -382,6 +393,62 @@ constexpr SpoiledCase MoveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Every, SpoiledTicketOfAnEvent, testing::ValuesIn(MoveCases), NameOf);
+
+class SpoiledPurchase : public SpoiledPath {};
+
+// A pack of gold bought in the shop, whose first answer the server in front spoils. One that the
+// backend carried out is told as bought, with no alert of a failure, and is bought once: asked
+// again under its key, the backend gives the answer that it kept. Before, the player was told
+// that it failed, over the gold that it had bought. One that never reached the backend fails as
+// before, and is not sent again behind the player's back.
+TEST_P(SpoiledPurchase, APackOfGoldIsToldAsTheBackendCarriedItOut) {
+  const Testing::TemporaryFolder& folder = this->folder;
+  ASSERT_NO_FATAL_FAILURE(Open("/purchase/gold", [&folder] {
+    BackendDoor door(folder.Path() / "remote.db");
+    door.Post("/test/attr/currency/update",
+              Json::Object({{"token", door.LogIn("Player")}, {"dia_free", 1000}}));
+  }));
+  GameProcess& player = *this->player;
+  const auto held = [&] { return AccountNamed(folder.Path() / "remote.db", "Player").Currency(); };
+  const Json before = held();
+  ASSERT_TRUE(DoEach(player,
+                     "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\n"
+                     "tap GoldGoodsItem[0]\nuntil PopupGoldGoods/btnBuy\nwait 1\n"
+                     "tap PopupGoldGoods/btnBuy\nwait 5")
+                  .GetBool("ok"))
+      << player.Log();
+  EXPECT_EQ(server->SpoiledCount(), GetParam().Answer.SpoilsAtMost);
+  const Json after = held();
+  const bool isUnsent = GetParam().Answer.IsUnsent;
+  const Json shown = player.Do("state screen");
+  const bool isAlerted = Contains(shown["popups"].Dump(), "PopupAlert");
+  if (isUnsent) {
+    EXPECT_TRUE(isAlerted) << shown.Dump();
+    EXPECT_EQ(after.GetLong("gold"), before.GetLong("gold")) << "nothing was bought";
+    EXPECT_EQ(after.GetLong("dia_free"), before.GetLong("dia_free"));
+    EXPECT_EQ(server->PathCount(), 1) << "sent again behind the player's back";
+    DoEach(player, "tap PopupAlert/btnOk\nwait 1");
+  } else {
+    EXPECT_FALSE(isAlerted) << shown.Dump();
+    EXPECT_EQ(after.GetLong("gold"), before.GetLong("gold") + 1000) << "bought once";
+    EXPECT_EQ(after.GetLong("dia_free"), before.GetLong("dia_free") - 60);
+  }
+  for (int presses = 0; presses < 5 && player.Do("state screen")["popups"].Count() > 0; ++presses) {
+    DoEach(player, "back\nwait 1");
+  }
+  DoEach(player, "wait 3");
+  EXPECT_EQ(TextNamed(player, "btnBuyCoin/txtGold"), ToText(after.GetLong("gold")));
+  EXPECT_EQ(TextNamed(player, "btnBuyDia/txtDia"), ToText(after.GetLong("dia_free")));
+}
+
+constexpr SpoiledCase PurchaseCases[] = {
+    {"a server error", {500, "", 1}},
+    {"a gateway's time-out", {504, "<html>busy</html>", 1}},
+    {"an answer cut short", {200, R"({"currency":{"gold":)", 2}},
+    {"a front that failed before the backend", {500, "", 1, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledPurchase, testing::ValuesIn(PurchaseCases), NameOf);
 
 }  // namespace
 }  // namespace Lumaris

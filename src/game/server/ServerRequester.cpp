@@ -109,6 +109,72 @@ std::vector<EServerApi> ReadsTellingWhatItMoved(EServerApi api, int64_t adType) 
   }
 }
 
+/// A figure of the account that the player's buy or claim raises once the server has carried it
+/// out, and that little else raises meanwhile: what it spends (a held claim of an earlier match,
+/// which the server may settle meanwhile, pays no diamonds), or the mark of what it claims. Read as
+/// the request first goes and again once the reads after its failure are answered, it tells
+/// whether the server carried it out, and so whether its answer may be asked for again under its
+/// key: asked for a request that never reached the server, it would be carried out now, behind the
+/// player's back. None for a request that moves nothing of the account.
+std::optional<int64_t> MarkOf(EServerApi api, const Json& body) {
+  using enum EServerApi;
+  const ServerModel& model = *ServerModel::Instance();
+  const Models::UserInit& me = model.UserInit;
+  const Models::Attr& attr = me.Attr;
+  const auto has = [](const auto& items, const auto& key) {
+    return int64_t{std::ranges::any_of(items, [&](const auto& item) { return item.Key() == key; })};
+  };
+  switch (api) {
+    case PurchaseGold:
+    case PurchaseBox:
+    case MatchStatisticsReset: return -attr.Currency.TotalDia();
+    case PurchaseCoopTicket: return attr.CoopTicket.Count;
+    case MatchAi: return -attr.CoopTicket.Count;
+    case DailyShopClaim: {
+      const std::optional<Models::Slot> slot =
+          me.DailyShop.GetSlotById(SaturateToInt(body["slot_id"].AsLong()));
+      return int64_t{slot && !slot->Enabled};
+    }
+    case AttrSeasonPassClaimFree: return has(attr.SeasonPass.ClaimedFree, body["id"].AsLong());
+    case AttrSeasonPassClaimPaid: return has(attr.SeasonPass.ClaimedPaid, body["id"].AsLong());
+    case MessageAccept: return 1 - has(me.Message, body.GetText("uid"));
+    case MessageNoticeAccept: {
+      const std::string id = body.GetText("id");
+      return int64_t{std::ranges::none_of(
+          me.MsgNotice, [&](const Models::MsgNoticeItem& notice) { return notice.Id == id; })};
+    }
+    case InviteReward: return has(model.Invite.Self.Reward, body["id"].AsLong());
+    case TowerBlocksLevelup: {
+      const int64_t id = body["block_id"].AsLong();
+      const auto block = std::ranges::find_if(
+          me.Tower.Blocks, [&](const Models::Block& each) { return each.Id == id; });
+      return block == me.Tower.Blocks.end() ? 0 : block->Lv;
+    }
+    case AccountProfileNicknameUpdate:
+      return int64_t{me.Account.Profile.Nickname == body.GetText("nickname")};
+    case SolomodeRewardClaim: return int64_t{model.Solomode.Reward.Claimed};
+    case ChallengeRewardClaim: return int64_t{model.Challenge.Reward.Claimed};
+    case SolomodeMatchCreate: return -model.Solomode.SoloTicket;
+    case ChallengeMatchCreate: return -model.Challenge.ChallengeTicket;
+    case AttrAdsClaim: {
+      // An ad's count is of the views left today.
+      const Models::Ads& ads = attr.Ads;
+      switch (static_cast<EAdType>(body["id"].AsLong())) {
+        case EAdType::AdBox: return -ads.AdBox.DailyCount;
+        case EAdType::CoOpTicket: return -ads.CoopTicket.DailyCount;
+        case EAdType::DailyShopRefresh: return -ads.DailyShopRefresh.DailyCount;
+        case EAdType::AdMessage: return -ads.AdMessage.DailyCount;
+        case EAdType::SoloSupportTowerTicket: return -ads.SoloTicket.DailyCount;
+        case EAdType::SoloSupportTowerGalaxyPower: return -ads.SoloGalaxy.DailyCount;
+        case EAdType::SoloChallengeModeTicket: return -ads.ChallengeTicket.DailyCount;
+        case EAdType::SoloChallengeModeGalaxyPower: return -ads.ChallengeGalaxy.DailyCount;
+      }
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 /// The load of the solo event whose record the request reads or moves, or none.
 EServerApi EventLoadOf(EServerApi api) {
   using enum EServerApi;
@@ -304,9 +370,15 @@ Task<> ServerRequester::RunQueue() {
   while (!_requestData.empty()) {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
+    if (request.Settles) {
+      co_await Settle(std::move(request.Settles));
+      continue;
+    }
     TakeRenewedSession(request);
     NoteTheEvent(request);
     if (!request.HasGoneOut) {
+      if (!request.IsQuiet)
+        request.MarkBefore = MarkOf(request.Api, Json::Parse(request.JsonString));
       request.SentAtMs = ServerNowMs();
       request.SentAtWallMs = Time::WallMs();
       request.SentAtSeconds = Time::RealSinceStart();
@@ -352,11 +424,24 @@ Task<> ServerRequester::RunQueue() {
     // for, after the caller had drawn, and an event's tickets, a tower's level, the pass's marks
     // and the mail stayed as they were until their screens loaded again.
     if (std::vector<RequestData> reads = ReadsAfter(request, verdict); !reads.empty()) {
+      const int chain = ++_lastReadsId;
+      // A buy or claim that the reads may show carried out is judged once they are answered, by
+      // the figure that it raises, rather than told as failed.
+      if (request.MarkBefore) {
+        _requestData.push_front(
+            RequestData{.Api = request.Api,
+                        .Settles = std::make_shared<Unsettled>(Unsettled{
+                            .Request = std::move(request), .Failure = std::move(verdict)})});
+        for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+          read->ReadsOf = chain;
+          _requestData.push_front(std::move(*read));
+        }
+        continue;
+      }
       reads.back().Callback = [callback = std::move(request.Callback),
                                response = verdict.Response](const ResponseData&) {
         if (callback) callback(response);
       };
-      const int chain = ++_lastReadsId;
       for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
         read->ReadsOf = chain;
         _requestData.push_front(std::move(*read));
@@ -373,9 +458,52 @@ Task<> ServerRequester::RunQueue() {
       std::erase_if(_requestData,
                     [&](const RequestData& rest) { return rest.ReadsOf == request.ReadsOf; });
     }
+    if (!verdict.Untold.empty()) {
+      co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(verdict.Untold), OkButton));
+    }
     if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
   }
   _isRequesting = false;
+}
+
+bool ServerRequester::ShowsCarriedOut(const RequestData& request) {
+  const std::optional<int64_t> now = MarkOf(request.Api, Json::Parse(request.JsonString));
+  return request.MarkBefore && now && *now > *request.MarkBefore;
+}
+
+Task<> ServerRequester::Settle(std::shared_ptr<Unsettled> unsettled) {
+  RequestData& request = unsettled->Request;
+  // Asked again under its key, a request that the server carried out is answered as it was, with
+  // its difference, and is not carried out twice; the player is told that it went through, as the
+  // figures already show. Before, the player was told that a buy failed which had gone through.
+  if (!unsettled->WasAskedAgain && ShowsCarriedOut(request)) {
+    Log::Warning("[ServerRequester] Api : {}, carried out though its answer failed; asked again",
+                 GetName(request.Api));
+    RequestData again = request;
+    again.IsQuiet = true;
+    again.HasGoneOut = true;
+    again.ReadsOf = 0;
+    // Its own failure is told by this one's, once: judged again, it would be asked again forever.
+    again.MarkBefore.reset();
+    again.Callback = [this, unsettled](const ResponseData& response) {
+      if (response.Success) {
+        _unanswered.erase(unsettled->Request.Api);
+        if (unsettled->Request.Callback) unsettled->Request.Callback(response);
+        return;
+      }
+      unsettled->WasAskedAgain = true;
+      _requestData.push_front(RequestData{.Api = unsettled->Request.Api, .Settles = unsettled});
+    };
+    _requestData.push_front(std::move(again));
+    co_return;
+  }
+  const Verdict& failure = unsettled->Failure;
+  if (!failure.Untold.empty()) {
+    co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Untold), OkButton));
+  }
+  Log::Warning("[ServerRequester] Api : {}, Error : {}", GetName(request.Api),
+               failure.Response.Message);
+  if (request.Callback) InvokeFor(*this, [&] { request.Callback(failure.Response); });
 }
 
 Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
@@ -420,7 +548,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
     co_return Verdict{ENext::AskAgain};
   }
   Verdict verdict = co_await (response.Failed() ? JudgeFailure(request, response, root)
-                                                : JudgeSuccess(request.Api, request.IsQuiet, root));
+                                                : JudgeSuccess(request, root));
   verdict.IsUnread = isGarbled;
   co_return verdict;
 }
@@ -490,6 +618,8 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   if (failure.Message.empty()) failure.Message = FailureText(response);
   if (TellsThePlayer(request.Api, request.IsQuiet)) {
     const bool willRetry = IsNetworkUnavailableError(failure.Message);
+    if (!willRetry && request.MarkBefore && IsUnrefusedFailure(failure))
+      co_return Verdict{.Response = failure, .Untold = failure.Message};
     co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Message),
                                         willRetry ? RetryButton : OkButton));
     if (willRetry) co_return Verdict{ENext::Retry};
@@ -498,15 +628,21 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   co_return Verdict{.Response = failure};
 }
 
-Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(EServerApi api, bool isQuiet,
-                                                             Json root) {
+Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(RequestData request, Json root) {
   using namespace EServerResponseCode;
+  const EServerApi api = request.Api;
+  const bool isQuiet = request.IsQuiet;
   if (!root) {
+    Verdict verdict{.Response = LocalFailure(ParseError, "parsing error")};
     if (TellsThePlayer(api, isQuiet)) {
+      if (request.MarkBefore) {
+        verdict.Untold = "SERVER_RESPONSE_PARSE_ERROR";
+        co_return verdict;
+      }
       co_await Outcome(
           Prompts->ShowError(LocaleUtil::ToLocale("SERVER_RESPONSE_PARSE_ERROR"), OkButton));
     }
-    co_return Verdict{.Response = LocalFailure(ParseError, "parsing error")};
+    co_return verdict;
   }
   if (const Models::Error error = ServerModel::Instance()->Error; error.Code > 0) {
     const std::string message = error.GetErrorMessage(api);

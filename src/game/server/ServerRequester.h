@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "game/framework/singletons/SceneSingleton.h"
@@ -62,6 +63,7 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   static bool NamesAnAccount(std::string_view userId, std::string_view token);
 
  private:
+  struct Unsettled;
   struct RequestData {
     EServerApi Api;
     /// Built once; a retry sends the same text.
@@ -80,6 +82,12 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     /// Of the reads asked after another request's failure, the number that they share; 0 for
     /// any other request.
     int ReadsOf = 0;
+    /// Of the player's buy or claim, the figure that carrying it out raises (`MarkOf`), as the
+    /// account stood when it first went out.
+    std::optional<int64_t> MarkBefore;
+    /// Not a request: the outcome of one whose failure may hide that the server carried it out,
+    /// judged once the reads after it are answered.
+    std::shared_ptr<Unsettled> Settles;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
     /// Of a sign-in made again for a session that ran out: the account that the session was of,
@@ -101,6 +109,17 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     /// The answer to the request asked again was no answer either: the server may have carried it
     /// out, and only it can tell what that changed.
     bool IsUnread = false;
+    /// The text of a failure that the player is not told yet: the request may have been carried
+    /// out, and the reads after it tell first.
+    std::string Untold;
+  };
+  /// A buy or claim whose failure bore no refusal, and what its caller hears if the server did not
+  /// carry it out.
+  struct Unsettled {
+    RequestData Request;
+    Verdict Failure;
+    /// Its answer was asked for again under its key, and did not come.
+    bool WasAskedAgain = false;
   };
 
   /// Keeps the id of the solo event that the request is of, for the reads after a failure of a
@@ -109,6 +128,12 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// What is asked for after the request's outcome, quietly, before its caller hears of it: what
   /// the request may have moved, where its answer told nothing of it.
   std::vector<RequestData> ReadsAfter(const RequestData& request, const Verdict& verdict) const;
+  /// Whether the server carried out the request, by its mark now against before it went.
+  static bool ShowsCarriedOut(const RequestData& request);
+  /// Once the reads after a buy's or claim's failure are answered: one that they show carried out
+  /// is asked again under its key, quietly, and its caller hears the answer that the server kept;
+  /// one that they do not, or whose answer does not come again, fails as it did.
+  Task<> Settle(std::shared_ptr<Unsettled> unsettled);
   /// Starts the head of the queue unless a request is in flight.
   void RequestNextApi();
   Task<> RunQueue();
@@ -117,7 +142,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   void SignInAgainFor(RequestData request);
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
-  Task<Verdict> JudgeSuccess(EServerApi api, bool isQuiet, Json root);
+  /// A failure of a request that carries a mark is not told here: `Settle` tells it, if it stands.
+  Task<Verdict> JudgeSuccess(RequestData request, Json root);
   /// Whether the answer to a sign-in made again is of another account than the one it was made
   /// for: a fresh one, since the account was deleted on another device, or another's that its
   /// sign-in now leads to, or one of a server whose store is not the one the game signed in to.
