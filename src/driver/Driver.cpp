@@ -310,6 +310,7 @@ void Driver::State(const Arguments& arguments, Json& reply) {
   reply.Set("time", Round(_host.RealTime(), 3))
       .Set("status", GameProbe::Status())
       .Set("popups", Json::ArrayOf(GameProbe::Popups()))
+      .Set("room", GameProbe::Room())
       .Set("errors", Log::ErrorCount())
       .Set("nodes", Scene::NodeCount())
       .Set("tasks", TaskState::AliveCount());

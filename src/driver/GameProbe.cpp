@@ -4,6 +4,7 @@
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
 #include "game/popups/PopupManager.h"
+#include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris::GameProbe {
 
@@ -19,6 +20,14 @@ std::vector<std::string> Popups() {
     for (const auto& popup : manager->ActivePopups()) names.push_back(popup->GetNode()->Name());
   }
   return names;
+}
+
+Json Room() {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (!room) return {};
+  return Json::Object({{"name", room->Name},
+                       {"players", static_cast<int>(room->Players.size())},
+                       {"master", RelayNetwork::IsMasterClient()}});
 }
 
 }  // namespace Lumaris::GameProbe

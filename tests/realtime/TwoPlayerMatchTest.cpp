@@ -319,12 +319,19 @@ class TwoPlayerMatch : public testing::Test {
     ExpectNoErrors();
   }
 
-  /// Both press the same quick match a turn apart, and play until its first wave.
+  /// Both press the same quick match a turn apart, and play until its first wave. Where the test
+  /// says who is to hold the match, that one's room is made before the other searches.
   void StartQuickMatch(const char* mode) {
     isCoOp = std::string_view(mode) == "btnStartCoOpMode";
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
-    alpha.client->Do("tap btnPlayQuick");
-    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    if (alphaHoldsTheMatch) {
+      Player& holder = *alphaHoldsTheMatch ? alpha : beta;
+      JoinTheRoomOf(holder, &holder == &alpha ? beta : alpha);
+      if (HasFatalFailure()) return;
+    } else {
+      alpha.client->Do("tap btnPlayQuick");
+      beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    }
     ASSERT_TRUE(PlayUntil(
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
     if (alphaHoldsTheMatch) {
@@ -334,6 +341,39 @@ class TwoPlayerMatch : public testing::Test {
     if (decks) {
       EXPECT_EQ(PlayedDeck(alpha), decks->first);
       EXPECT_EQ(PlayedDeck(beta), decks->second);
+    }
+  }
+
+  /// `holder` searches alone and waits in the room that its search made, which `other`'s search
+  /// then finds and joins, so that `holder` holds the match. Two searches begun together leave it
+  /// to the waits that each draws in a room of its own, and those begin only as each room is made,
+  /// after a link and a request on the real clock: on a loaded machine the later search found the
+  /// earlier room and joined it at once.
+  void JoinTheRoomOf(Player& holder, Player& other) {
+    holder.client->Do("tap btnPlayQuick");
+    Json room;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          room = Screen(holder)["room"];
+          return room.GetBool("master") && room.GetInt("players") == 1;
+        },
+        30))
+        << holder.name << " made no room of its own: " << Screen(holder).Dump();
+    const std::string name = room.GetText("name");
+    other.client->Do("tap btnPlayQuick");
+    // The holder's wait runs on its own clock, which stands while the other searches but for a
+    // frame every half second of the wall's, to keep its link served.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point served = Clock::now();
+    for (Testing::WaitBound bound = Bound(30); Screen(other)["room"].GetText("name") != name;) {
+      ASSERT_FALSE(bound.IsSpent()) << other.name << " did not come into " << holder.name
+                                    << "'s room: " << Screen(other).Dump();
+      other.client->Do(Format("wait {0}", Turn));
+      KeepClockUp(Turn);
+      if (Clock::now() - served > std::chrono::milliseconds(500)) {
+        holder.client->Do("wait 0.02");
+        served = Clock::now();
+      }
     }
   }
 
@@ -1263,9 +1303,8 @@ class TwoPlayerMatch : public testing::Test {
   int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
-  /// Which of the two holds a quick match when it starts, if the test says. Both make a room of
-  /// their own, and the one whose wait in it runs out first joins the other's: the games draw
-  /// their waits from their seeds, and Alpha's first seed gives the shorter.
+  /// Which of the two holds a quick match when it starts, if the test says (`JoinTheRoomOf`). The
+  /// one that holds it plays on the second seed, which draws the longer wait in its room.
   std::optional<bool> alphaHoldsTheMatch;
   /// Called by `Play` after every turn, when set.
   std::function<void()> eachTurn;
@@ -2322,7 +2361,9 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
                            "tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo"}) {
     SCOPED_TRACE(wait);
     alpha.client->Do(Format("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\n{0}", wait));
-    Play(1);
+    // The quick search's room is made once its request for a match is answered, on the real clock.
+    ASSERT_TRUE(PlayUntil([&] { return Screen(alpha)["room"].GetBool("master"); }, 30))
+        << Screen(alpha).Dump();
     PlayTheComputerElsewhere(token);
     // Well within the quick search's wait of three seconds, after which it went on by itself.
     ASSERT_TRUE(ComesWithin([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();

@@ -40,6 +40,9 @@ Task<> LineAnchorSkill::CreateAnchors(int blockId, int level, int count) {
     OnThrow(next);
     CreateAnchor(next.Level, next.Data, next.CriticalRatio, next.Src, next.Dst, blockId);
     if (co_await PlayClock::DelayMs(GroupId, _gapMs)) co_return;
+    // The throw goes on only while this side decides: an anchor placed after the role passed to
+    // the other is refused there, and its id is given out again by the new master.
+    if (!RelayHelper::HasAuthority()) co_return;
   }
 }
 
