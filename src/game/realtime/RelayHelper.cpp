@@ -7,6 +7,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/presentation/hud/Match3MiddleHeartUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/realtime/events/RelayMatch3Events.h"
@@ -74,6 +75,11 @@ constexpr struct {
 }  // namespace
 
 bool HasAuthority() { return GameConfig::LocalTest || RelayNetwork::IsMasterClient(); }
+
+Task<bool> DecidersGap(int groupId, int milliseconds) {
+  if (co_await PlayClock::DelayMs(groupId, milliseconds)) co_return true;
+  co_return !HasAuthority();
+}
 
 void SetRoomProperty(WireTable properties, bool masterOnly) {
   if (GameConfig::LocalTest || (masterOnly && !RelayNetwork::IsMasterClient())) return;

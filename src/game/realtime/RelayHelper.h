@@ -11,6 +11,7 @@
 
 #include "base/Enum.h"
 #include "base/WireValue.h"
+#include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
@@ -48,6 +49,11 @@ inline int RemoteActorNumber = 0;
 
 /// Whether this client decides enemies, hits and waves: in local play, or as the room's master.
 bool HasAuthority();
+/// The gap of play between two of the things that this side, deciding, makes one after another
+/// (ghosts, tracers, anchors); true when the rest is not to come: the gap was cut short, or the
+/// role has passed to the other meanwhile. What an old master made after that is in no copy of
+/// the new master's, which gives its shared ids out again.
+Task<bool> DecidersGap(int groupId, int milliseconds);
 
 /// Skipped in local play, outside a room and, if `masterOnly`, on the other client.
 void SetRoomProperty(WireTable properties, bool masterOnly);

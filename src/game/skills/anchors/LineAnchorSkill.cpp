@@ -11,7 +11,6 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
-#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/realtime/RelayHelper.h"
@@ -39,10 +38,7 @@ Task<> LineAnchorSkill::CreateAnchors(int blockId, int level, int count) {
     next.Dst = {LineUtil::GetRandomPositionOnEnemyRoad(GetTargetGroupId(), true), 0};
     OnThrow(next);
     CreateAnchor(next.Level, next.Data, next.CriticalRatio, next.Src, next.Dst, blockId);
-    if (co_await PlayClock::DelayMs(GroupId, _gapMs)) co_return;
-    // The throw goes on only while this side decides: an anchor placed after the role passed to
-    // the other is refused there, and its id is given out again by the new master.
-    if (!RelayHelper::HasAuthority()) co_return;
+    if (co_await RelayHelper::DecidersGap(GroupId, _gapMs)) co_return;
   }
 }
 

@@ -8,7 +8,6 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
-#include "game/match/PlayClock.h"
 #include "game/match/board/BlockData.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
@@ -33,7 +32,7 @@ Task<> SkillGhost::OnMerged(Merge merge) {
   if (!RelayHelper::HasAuthority()) co_return;
   for (int left = MergeCount(merge.Tower, merge.RemovedIndexes); left > 0; --left) {
     SpawnGhost(merge.Tower.Level);
-    if (co_await PlayClock::DelayMs(GroupId, MatchRules::GhostGapMs)) co_return;
+    if (co_await RelayHelper::DecidersGap(GroupId, MatchRules::GhostGapMs)) co_return;
   }
 }
 

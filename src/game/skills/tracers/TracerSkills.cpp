@@ -2,7 +2,6 @@
 
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
-#include "game/match/PlayClock.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/skills/SkillUtil.h"
 #include "game/skills/buffs/BuffController.h"
@@ -63,7 +62,7 @@ Task<> SkillSuicideBomb::CreateTracerAsync(int srcBlockId, int level, int damage
                                            int count) {
   for (int i = 0; i < count; ++i) {
     SpawnTracer(level, damage, criticalRatio, srcBlockId);
-    if (co_await PlayClock::DelayMs(GroupId, BombGapMs)) co_return;
+    if (co_await RelayHelper::DecidersGap(GroupId, BombGapMs)) co_return;
   }
 }
 
