@@ -262,6 +262,34 @@ TEST_F(SettledResultTest,
   EXPECT_EQ(TextOf("/txtCoOpKeys"), Format("Co-op Key x{0}", paid));
 }
 
+/// A versus claim settled while its answer waited, in another request, answered with the record and
+/// a difference of nothing, while trophies came to the account from elsewhere too: the lobby's
+/// arrival flies in the trophies that the record says the match paid, where it flew in all that
+/// the trophies had grown by over the claim.
+TEST_F(SettledResultTest,
+       AVersusSettledElsewhereCreditsTheRecordsTrophiesThoughTrophiesCameMeanwhile) {
+  constexpr int64_t Paid = 12;
+  constexpr int64_t Elsewhere = 50;
+  int64_t trophiesBefore = 0;
+  Rewrite("/match/claim/pvp", [&](Json answer) {
+    for (const Json& record : answer["match"]["histories"].Items()) {
+      Json(record).Set("match_result", "win");
+      Json(record).Set("trophy_gain", Paid);
+    }
+    Json(answer["currency"]).Set("trophy", trophiesBefore + Paid + Elsewhere);
+    answer.Set("diff", Json::Object());
+    return answer;
+  });
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartPvPMode"));
+  trophiesBefore = ServerModel::Instance()->UserInit.Attr.Currency.Trophy;
+  Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  Do("until PopupDefenceEnd 60");
+  ASSERT_EQ(ServerModel::Instance()->UserInit.Attr.Currency.Trophy,
+            trophiesBefore + Paid + Elsewhere);
+  ASSERT_TRUE(VersusSettled().has_value());
+  EXPECT_EQ(ServerModel::Instance()->Diff.GetCurrencyDiff(Models::Diff::Type::Trophy), Paid);
+}
+
 /// A co-op claim answered before its settlement, whose room then undoes the match, nobody having
 /// played it: the result tells that it paid nothing, as a versus result shows nothing won, where it
 /// waited for a record that never comes for as long as it was up; and home looks for none.

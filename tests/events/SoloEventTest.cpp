@@ -355,6 +355,38 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
   EXPECT_EQ(TextOf("txtEventRemainTime"), "5d left");
 }
 
+/// The rank reward's claim, pressed as a popup over the ranking closes, sends nothing, since the
+/// page is still covered; pressed twice with the answer slow, it is sent once.
+TEST_P(EitherSoloEventTest, ARankRewardIsClaimedOnceForADoubleTapAndNotAsAPopupOverItCloses) {
+  ReachHome();
+  Score(twin, twin.TopScore);
+  Do(Format("skip {0}", SecondsTo(EndOf(*event.Running()).AddSeconds(60))));
+  Open();
+  Intercept();
+  client->Launch();
+  AwaitHome();
+  OpenPage(twin);
+  Do("tap btnTabGroupRank\nuntil imgRewardClaimable 5\nwait 1");
+  const std::string claim = Format("{0}/reward/claim", twin.Path);
+  const std::string press = TapAt("btnReward[0]");
+  for (const EPopupClose close : EveryPopupClose) {
+    for (const int frames : {0, 3}) {
+      SCOPED_TRACE(Format("close {0}, {1} frames", ToInt(close), frames));
+      Do("tap btnGroupEventDesc\nwait 0.5");
+      ASSERT_TRUE(PressAsItCloses(close, "btnClose", press, frames));
+      Do("wait 1");
+      EXPECT_EQ(Sent(claim).size(), 0u);
+      EXPECT_FALSE(event.Standing().Reward.Claimed);
+      EXPECT_EQ(Top(), "");
+    }
+  }
+  SetDelay(0.5);
+  Do(Format("{0}\nwait {1}\n{0}\nwait 2", press, 2 / 60.0));
+  SetDelay(0);
+  EXPECT_EQ(Sent(claim).size(), 1u);
+  EXPECT_TRUE(event.Standing().Reward.Claimed);
+}
+
 TEST_P(EitherSoloEventTest, RankingRulesCountDownToTheEndAndThenSayItIsOver) {
   ReachHome();
   RestartAt(EndOf(*event.Running()).AddSeconds(-90));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -254,16 +253,17 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
 /// report of its wave): the answer holds the account as that left it and a difference of nothing,
 /// since its own request paid nothing. The lobby's arrival flies in what the account grew by over
 /// the claim instead, as it does a claim paid in its own answer, where the top bar once showed the
-/// new figures at once.
-void CreditWhatASettlementElsewherePaid(const ResponseData& claim, const Models::Currency& before) {
+/// new figures at once. The trophies are the record's, `trophiesPaid`, since the wallet's may have
+/// grown meanwhile by trophies paid elsewhere; gold and keys have no record to read them from.
+void CreditWhatASettlementElsewherePaid(const ResponseData& claim, const Models::Currency& before,
+                                        int64_t trophiesPaid) {
   if (!claim.Success || Models::Diff::HasCurrency(Models::Diff::Of(claim.ResponseModels))) return;
   const Models::Currency& after = ServerModel::Instance()->UserInit.Attr.Currency;
-  for (const auto [type, from, to] :
-       {std::tuple(Models::Diff::Type::Trophy, before.Trophy, after.Trophy),
-        std::tuple(Models::Diff::Type::Gold, before.Gold, after.Gold),
-        std::tuple(Models::Diff::Type::CoopKey, before.CoopKey, after.CoopKey)}) {
-    if (const int paid = GrownBy(from, to); paid > 0)
-      ServerModel::Instance()->Diff.Credit(type, paid);
+  for (const auto [type, paid] :
+       {std::pair(Models::Diff::Type::Trophy, GrownBy(0, trophiesPaid)),
+        std::pair(Models::Diff::Type::Gold, GrownBy(before.Gold, after.Gold)),
+        std::pair(Models::Diff::Type::CoopKey, GrownBy(before.CoopKey, after.CoopKey))}) {
+    if (paid > 0) ServerModel::Instance()->Diff.Credit(type, paid);
   }
 }
 
@@ -310,7 +310,8 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
     isCoOpClaimUnanswered = IsUnanswered(claim);
     isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !coOpSettled;
-    if (coOpSettled) CreditWhatASettlementElsewherePaid(claim, before);
+    // A co-op match pays no trophies.
+    if (coOpSettled) CreditWhatASettlementElsewherePaid(claim, before, 0);
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
@@ -323,7 +324,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement();
   unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
   isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !versusSettled;
-  if (versusSettled) CreditWhatASettlementElsewherePaid(claim, before);
+  if (versusSettled) CreditWhatASettlementElsewherePaid(claim, before, versusSettled->TrophyGain);
   co_return claim;
 }
 
