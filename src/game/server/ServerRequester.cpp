@@ -357,9 +357,8 @@ Task<ResponseData> ServerRequester::AskAgainQuietly(EServerApi api) {
   RequestData request = std::move(held->second);
   _unanswered.erase(held);
   const auto slot = std::make_shared<std::optional<ResponseData>>();
-  request.Callback = [slot](const ResponseData& response) { *slot = response; };
-  request.IsQuiet = true;
-  _requestData.push_back(std::move(request));
+  _requestData.push_back(
+      AskedAgain(std::move(request), [slot](const ResponseData& response) { *slot = response; }));
   RequestNextApi();
   co_await TaskExtension::WaitUntil([slot] { return slot->has_value(); });
   co_return **slot;
@@ -432,16 +431,12 @@ Task<> ServerRequester::RunQueue() {
             RequestData{.Api = request.Api,
                         .Settles = std::make_shared<Unsettled>(Unsettled{
                             .Request = std::move(request), .Failure = std::move(verdict)})});
-        for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
-          read->ReadsOf = chain;
-          _requestData.push_front(std::move(*read));
-        }
-        continue;
+      } else {
+        reads.back().Callback = [callback = std::move(request.Callback),
+                                 response = verdict.Response](const ResponseData&) {
+          if (callback) callback(response);
+        };
       }
-      reads.back().Callback = [callback = std::move(request.Callback),
-                               response = verdict.Response](const ResponseData&) {
-        if (callback) callback(response);
-      };
       for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
         read->ReadsOf = chain;
         _requestData.push_front(std::move(*read));
@@ -471,6 +466,18 @@ bool ServerRequester::ShowsCarriedOut(const RequestData& request) {
   return request.MarkBefore && now && *now > *request.MarkBefore;
 }
 
+ServerRequester::RequestData ServerRequester::AskedAgain(RequestData request,
+                                                         ResponseCallback callback) {
+  request.IsQuiet = true;
+  request.HasGoneOut = true;
+  request.ReadsOf = 0;
+  // Its failure is told by the first asking's, once: judged again by its mark, a request whose
+  // answer failed again was asked again forever.
+  request.MarkBefore.reset();
+  request.Callback = std::move(callback);
+  return request;
+}
+
 Task<> ServerRequester::Settle(std::shared_ptr<Unsettled> unsettled) {
   RequestData& request = unsettled->Request;
   // Asked again under its key, a request that the server carried out is answered as it was, with
@@ -479,13 +486,7 @@ Task<> ServerRequester::Settle(std::shared_ptr<Unsettled> unsettled) {
   if (!unsettled->WasAskedAgain && ShowsCarriedOut(request)) {
     Log::Warning("[ServerRequester] Api : {}, carried out though its answer failed; asked again",
                  GetName(request.Api));
-    RequestData again = request;
-    again.IsQuiet = true;
-    again.HasGoneOut = true;
-    again.ReadsOf = 0;
-    // Its own failure is told by this one's, once: judged again, it would be asked again forever.
-    again.MarkBefore.reset();
-    again.Callback = [this, unsettled](const ResponseData& response) {
+    _requestData.push_front(AskedAgain(request, [this, unsettled](const ResponseData& response) {
       if (response.Success) {
         _unanswered.erase(unsettled->Request.Api);
         if (unsettled->Request.Callback) unsettled->Request.Callback(response);
@@ -493,8 +494,7 @@ Task<> ServerRequester::Settle(std::shared_ptr<Unsettled> unsettled) {
       }
       unsettled->WasAskedAgain = true;
       _requestData.push_front(RequestData{.Api = unsettled->Request.Api, .Settles = unsettled});
-    };
-    _requestData.push_front(std::move(again));
+    }));
     co_return;
   }
   const Verdict& failure = unsettled->Failure;

@@ -128,6 +128,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// What is asked for after the request's outcome, quietly, before its caller hears of it: what
   /// the request may have moved, where its answer told nothing of it.
   std::vector<RequestData> ReadsAfter(const RequestData& request, const Verdict& verdict) const;
+  /// `request` as it goes out once more, quietly, under its key, its answer to `callback`: the
+  /// server tells again what it did the first time, if it did it.
+  static RequestData AskedAgain(RequestData request, ResponseCallback callback);
   /// Whether the server carried out the request, by its mark now against before it went.
   static bool ShowsCarriedOut(const RequestData& request);
   /// Once the reads after a buy's or claim's failure are answered: one that they show carried out
