@@ -12,6 +12,9 @@ inline constexpr std::string_view SessionIdKey = "sid";
 /// The member that names, by a digest, the device that the session's sign-in came from: a renewed
 /// token keeps it too.
 inline constexpr std::string_view DeviceKey = "dev";
+/// The member that tells when the session's sign-in was, on the backend's clock: a renewed token
+/// keeps it, and a session is renewed only so long after it.
+inline constexpr std::string_view SignedInKey = "since";
 
 class Signer {
  public:

@@ -203,6 +203,36 @@ TEST_F(SessionTest, AccountsTokensAndTheClockOutliveARestart) {
   EXPECT_EQ(CodeOf(ann, "/account"), 10002) << "the key must not come from the seed";
 }
 
+// The client signs in at each start and renews its token ten minutes before it runs out for as
+// long as it runs. Renewed so, a session goes on a month from its sign-in and no longer, whatever
+// device holds its token; the owner's sign-ins go on.
+TEST_F(SessionTest, ASessionIsRenewedForAMonthFromItsSignInAndNoLonger) {
+  const User ann = LogIn("ann");
+  const int64_t signedIn = now;
+  User held = ann;
+  int renewals = 0;
+  for (; renewals < 40; ++renewals) {
+    now += 2 * Day - Hour / 6;
+    const Json answer = Post("/user/refresh", Json::Object({{"token", held.Token}}));
+    if (answer.Has("error")) {
+      EXPECT_EQ(answer["error"].GetInt("code"), 10002);
+      break;
+    }
+    held.Token = answer.GetText("token");
+    EXPECT_EQ(PayloadOf(held.Token).GetLong("since"), signedIn);
+  }
+  EXPECT_EQ(renewals, 15) << "renewed up to 30 days after the sign-in";
+  EXPECT_GE(now - signedIn, 30 * Day);
+  // The last token renewed serves out its time.
+  EXPECT_EQ(CodeOf(held, "/account"), 0);
+  now += Hour;
+  EXPECT_EQ(CodeOf(held, "/account"), 10002);
+
+  const User again = LogIn("ann");
+  EXPECT_EQ(again.Id, ann.Id);
+  EXPECT_EQ(CodeOf(again, "/user/refresh"), 0);
+}
+
 TEST_F(SessionTest, ASheetsVersionFollowsItsContent) {
   const Testing::TemporaryFolder folder;
   std::filesystem::copy(options.Content / "", folder.Path(),

@@ -26,17 +26,26 @@ constexpr size_t SessionIdBytes = 8;
 /// Of the digest that names a sign-in's device in its sessions.
 constexpr size_t DeviceDigits = 16;
 
-/// A renewal passes on the session and the device of the token that it renews.
+/// How long after its sign-in a session may still be renewed. The client signs in at each start and
+/// renews its token for as long as it runs, so only a run longer than this signs in anew, at the
+/// reset that a refused renewal brings. Renewed without end, a token that had once left its device
+/// (copied off the network or a backup) held the account for good: neither the owner's sign-ins
+/// nor time ended it, and from outside one was renewed for 58 days.
+constexpr int64_t LongestSessionMs = int64_t{30} * 24 * 3600'000;
+
+/// A renewal passes on the session, the device and the time of the sign-in of the token that it
+/// renews.
 std::string NewToken(const Request& request, const Player& player, std::string session = "",
-                     std::string device = "") {
+                     std::string device = "", std::optional<int64_t> signedIn = std::nullopt) {
   if (session.empty()) session = ToHex(Crypto::RandomBytes(SessionIdBytes));
   // A device that signs in afresh goes on as the same device, whose latest answer is kept for it
   // however often it does; only a digest, since a guest's device id may be its sign-in's secret.
   if (device.empty() && !request.Text("device_id").empty()) {
     device = ToHex(Crypto::Sha256(AsBytes(request.Text("device_id")))).substr(0, DeviceDigits);
   }
-  Json payload =
-      Json::Object({{"version", request.Sheets.Book().Versions()}, {SessionIdKey, session}});
+  Json payload = Json::Object({{"version", request.Sheets.Book().Versions()},
+                               {SessionIdKey, session},
+                               {SignedInKey, signedIn.value_or(request.Now)}});
   if (!device.empty()) payload.Set(DeviceKey, device);
   return request.Tokens.Issue(EUse::Session, player.Id, request.Now, payload);
 }
@@ -204,8 +213,11 @@ Json HandleUserInit(Request& request) { return HandleUserInitV2(request); }
 
 Json HandleUserRefresh(Request& request) {
   const Json renewed = request.Tokens.Read(EUse::Session, request.Text("token"), request.Now);
+  // A session begun before its sign-in was noted counts from its first renewal since.
+  const int64_t signedIn = renewed.GetLong(SignedInKey, request.Now);
+  Require(request.Now - signedIn < LongestSessionMs, Refusals::BadToken);
   return Json::Object({{"token", NewToken(request, request.Me(), renewed.GetText(SessionIdKey),
-                                          renewed.GetText(DeviceKey))}});
+                                          renewed.GetText(DeviceKey), signedIn)}});
 }
 
 Json HandleAppleAuth(Request& request) {
