@@ -83,5 +83,34 @@ TEST_F(UserTokenManagerTest, ARenewalIsTriedTwiceOnlyWhileTheTokenIsGood) {
   EXPECT_FALSE(tokens);
 }
 
+using LongRunTest = InterceptedTest;
+
+// A game left running for weeks renews its token ten minutes before each runs out. The backend
+// renews a session for a month from its sign-in; the game meets the refusal by signing in anew, on
+// the same account and without a word, and goes on.
+TEST_F(LongRunTest, AGameRunningPastAMonthSignsInAnewOnItsAccountOnce) {
+  Testing::AllowError("RefreshToken => Error");
+  Testing::AllowError("[ServerRequester]");
+  LaunchIntercepted();
+  AwaitHome();
+  const std::string account = Me().UserId;
+  const int64_t gold = Me().Attr.Currency.Gold;
+  const size_t signIns = Sent("/user/init/v2").size();
+  std::vector<int> signedInAnewOnDay;
+  // Each token lasts two days, and is renewed with eight minutes of it left.
+  for (int day = 2; day <= 40; day += 2) {
+    Do("skip 172320\nwait 61");
+    if (Sent("/user/init/v2").size() > signIns + signedInAnewOnDay.size()) {
+      signedInAnewOnDay.push_back(day);
+    }
+    ASSERT_TRUE(GameProbe::Popups().empty()) << day;
+  }
+  EXPECT_EQ(signedInAnewOnDay, std::vector<int>{32});
+  EXPECT_EQ(Sent("/user/refresh").size(), 21u) << "each renewal, and the one refused again";
+  EXPECT_EQ(Me().UserId, account);
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold);
+  EXPECT_EQ(GameProbe::Status(), "Lobby");
+}
+
 }  // namespace
 }  // namespace Lumaris

@@ -27,8 +27,8 @@ constexpr size_t SessionIdBytes = 8;
 constexpr size_t DeviceDigits = 16;
 
 /// How long after its sign-in a session may still be renewed. The client signs in at each start and
-/// renews its token for as long as it runs, so only a run longer than this signs in anew, at the
-/// reset that a refused renewal brings. Renewed without end, a token that had once left its device
+/// renews its token for as long as it runs, so only a run longer than this signs in anew, which it
+/// does quietly at the refused renewal. Renewed without end, a token that had once left its device
 /// (copied off the network or a backup) held the account for good: neither the owner's sign-ins
 /// nor time ended it, and from outside one was renewed for 58 days.
 constexpr int64_t LongestSessionMs = int64_t{30} * 24 * 3600'000;
