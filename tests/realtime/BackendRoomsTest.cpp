@@ -2027,8 +2027,12 @@ class EveryKindOfMatch : public BackendRooms, public testing::WithParamInterface
  protected:
   EveryKindOfMatch() {
     backend.reset();
-    backend.emplace(folder.Path(), true, ":0", ":0",
-                    std::vector<std::string>{"--room-wait", std::to_string(ShortRoomWaitS)});
+    backend.emplace(folder.Path(), true, ":0", ":0", ShortRoomWait());
+  }
+
+  /// The backend's flags for it, at its start and at every restart after.
+  static std::vector<std::string> ShortRoomWait() {
+    return {"--room-wait", std::to_string(ShortRoomWaitS)};
   }
 };
 
@@ -2431,7 +2435,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             break;
           case EAct::BackendRestarts:
             backend.reset();
-            backend.emplace(folder.Path(), true, restartHttp, restartRooms);
+            backend.emplace(folder.Path(), true, restartHttp, restartRooms, ShortRoomWait());
             for (int index = 0; index < 2; ++index) {
               Side& each = sides[index];
               if (each.InRoom) {
