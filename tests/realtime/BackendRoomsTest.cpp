@@ -1916,15 +1916,20 @@ INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsElsewhere,
 
 TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
   // Bob deletes his account while he and Ann play, his link left in the room or dropped with it,
-  // or while his link is down already. In versus Ann, who stayed, is told of his give-up if both
-  // were in the room, and wins; in co-op she plays on and is paid her waves. Before, her win
-  // waited on a player who could never claim nor come back, and was not paid, and had she left the
-  // room while his link echoed on there, she would have been paid the defeat.
-  enum class EWay { LinkStays, LinkDrops, LinkDownBefore };
+  // or while his link is down already, or after he claimed a disconnect with both in the room,
+  // which settled nothing. In versus Ann, who stayed, is told of his give-up if both were in the
+  // room, and wins; in co-op she plays on and is paid her waves. Before, her win waited on a
+  // player who could never claim nor come back, and was not paid, and had she left the room while
+  // his link echoed on there, she would have been paid the defeat. And one whose disconnect waited
+  // went untold: his claim, judged his defeat once she had stayed past the window after his
+  // going, was dropped with his account, and she played on against a board that nobody played.
+  enum class EWay { LinkStays, LinkDrops, LinkDownBefore, ClaimedADisconnect };
   Player& ann = Enter("ann", "127.0.0.2");
   int round = 0, keys = 0;
   for (const bool isCoop : {false, true}) {
-    for (const EWay way : {EWay::LinkStays, EWay::LinkDrops, EWay::LinkDownBefore}) {
+    for (const EWay way :
+         {EWay::LinkStays, EWay::LinkDrops, EWay::LinkDownBefore, EWay::ClaimedADisconnect}) {
+      if (isCoop && way == EWay::ClaimedADisconnect) continue;
       SCOPED_TRACE(Format("{0}, way {1}", isCoop ? "co-op" : "versus", static_cast<int>(way)));
       ++round;
       Player& bob = Enter(Format("bob-{0}", round), "127.0.0.3");
@@ -1933,6 +1938,10 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
       if (way == EWay::LinkDownBefore) {
         BreakLink(bob, ann);
       }
+      if (way == EWay::ClaimedADisconnect) {
+        AskWhileServed([&] { Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}})); });
+        ASSERT_EQ(ResultOf(ann, match), "");
+      }
       const Json gone =
           Ask(bob, "/user/unregister",
               Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
@@ -1940,6 +1949,14 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
       if (way == EWay::LinkDrops) bob.Link->Drop();
       Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
       EXPECT_TRUE(ann.Link->HasHeard<PlayerLeft>());
+      // His disconnect is judged by who left: his defeat once she stayed past the window after
+      // his going, 3 s on the room service's clock, waited 2 s past it.
+      if (way == EWay::ClaimedADisconnect) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5'000);
+        while (std::chrono::steady_clock::now() < until) {
+          Settle([&] { return std::chrono::steady_clock::now() >= until; });
+        }
+      }
       if (!isCoop && way != EWay::LinkDownBefore) {
         EXPECT_TRUE(ann.Link->HasHeard<RoomEvent>([](const RoomEvent& event) {
           return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
@@ -2027,8 +2044,12 @@ class EveryKindOfMatch : public BackendRooms, public testing::WithParamInterface
  protected:
   EveryKindOfMatch() {
     backend.reset();
-    backend.emplace(folder.Path(), true, ":0", ":0",
-                    std::vector<std::string>{"--room-wait", std::to_string(ShortRoomWaitS)});
+    backend.emplace(folder.Path(), true, ":0", ":0", ShortRoomWait());
+  }
+
+  /// The backend's flags for it, at its start and at every restart after.
+  static std::vector<std::string> ShortRoomWait() {
+    return {"--room-wait", std::to_string(ShortRoomWaitS)};
   }
 };
 
@@ -2431,7 +2452,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             break;
           case EAct::BackendRestarts:
             backend.reset();
-            backend.emplace(folder.Path(), true, restartHttp, restartRooms);
+            backend.emplace(folder.Path(), true, restartHttp, restartRooms, ShortRoomWait());
             for (int index = 0; index < 2; ++index) {
               Side& each = sides[index];
               if (each.InRoom) {

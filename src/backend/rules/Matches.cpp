@@ -342,25 +342,25 @@ bool MustWait(const Context& context, const MatchRecord& match, const std::strin
 
 /// What the room service saw decides, and a "lose" or a surrender stands against its sender. The
 /// computer stays and plays on, so against it a claimed win stands, within the time's bounds.
-EOutcome Decide(const Context& context, MatchRecord& match, const Player& player,
+EOutcome Decide(const Context& context, MatchRecord& match, const std::string& playerId,
                 const Claim& claim) {
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
   if (!IsDecided(match)) {
-    if (!claim.HasWon.value_or(true) && match.DefeatAloneId != player.Id) {
-      match.LoserId = player.Id;
+    if (!claim.HasWon.value_or(true) && match.DefeatAloneId != playerId) {
+      match.LoserId = playerId;
     } else if (match.IsAgainstAi) {
-      match.LoserId = claim.HasWon ? otherId : player.Id;
+      match.LoserId = claim.HasWon ? otherId : playerId;
     } else {
-      const EOutcome verdict = Judge(context, match, player.Id, claim.HasWon.value_or(false));
+      const EOutcome verdict = Judge(context, match, playerId, claim.HasWon.value_or(false));
       match.IsDrawn = verdict == EOutcome::Draw;
-      if (!match.IsDrawn) match.LoserId = verdict == EOutcome::Win ? otherId : player.Id;
+      if (!match.IsDrawn) match.LoserId = verdict == EOutcome::Win ? otherId : playerId;
     }
   }
   if (match.IsDrawn) return EOutcome::Draw;
   // Whoever was named the loser first lost, and the other won, whatever its screen came to after
   // that: the board of one who went to another match plays on, unplayed, and may outlast the one
   // who stayed. Before, a "lose" claimed then was paid a defeat too, so that both players lost.
-  return match.LoserId == player.Id ? EOutcome::Loss : EOutcome::Win;
+  return match.LoserId == playerId ? EOutcome::Loss : EOutcome::Win;
 }
 
 /// The co-op master reported a new wave: it plays it, and so does the other if the room service
@@ -612,15 +612,15 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 /// game had been told only that the player left, and played on against a board that nobody
 /// played, waiting for a return that could change nothing, until a goal fell: its own first, it
 /// showed a defeat where the backend pays it the win.
-void TellTheOneWhoStays(Context& context, const MatchRecord& match, const Player& player,
+void TellTheOneWhoStays(Context& context, const MatchRecord& match, const std::string& playerId,
                         EOutcome outcome) {
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
   const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsAgainstAi &&
-                                match.AwaySince.contains(player.Id) &&
+                                match.AwaySince.contains(playerId) &&
                                 !match.AwaySince.contains(otherId) && !match.IsRoomClosed &&
                                 match.RoomRun == context.RunId && !match.HasClaimed(otherId);
   if (!isOtherPlayingOn) return;
-  context.Withdrawals.push_back({.UserId = player.Id, .FromMatchId = match.Id, .HasGivenUp = true});
+  context.Withdrawals.push_back({.UserId = playerId, .FromMatchId = match.Id, .HasGivenUp = true});
 }
 
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
@@ -658,8 +658,8 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
     AddHistory(match, player, EOutcome::Loss, 0, wave);
     return;
   }
-  const EOutcome outcome = Decide(context, match, player, claim);
-  TellTheOneWhoStays(context, match, player, outcome);
+  const EOutcome outcome = Decide(context, match, player.Id, claim);
+  TellTheOneWhoStays(context, match, player.Id, outcome);
   const int64_t trophiesBefore = player.Trophy();
   // A draw moves neither trophies nor the record, and nor does a win over one who gave up or
   // walked out before the match could have ended by play (`IsWonBeforeAnyEnd`).
@@ -687,6 +687,13 @@ void SettleWaiting(Context& context, MatchRecord& match) {
     match.Waiting.erase(match.Waiting.begin() + static_cast<ptrdiff_t>(index));
     if (Player* player = context.FindPlayer(waiting.UserId)) {
       Pay(context, match, *player, ClaimOf(waiting));
+    } else if (!match.IsCoop) {
+      // Its account went while the claim waited (a disconnect claimed with both in the room, which
+      // settled nothing): nobody is paid, but the match is decided as the claim would have been,
+      // and one who stays is told of the defeat. Dropped with the account, the claim left the
+      // other playing on against a board that nobody played, untold.
+      TellTheOneWhoStays(context, match, waiting.UserId,
+                         Decide(context, match, waiting.UserId, ClaimOf(waiting)));
     }
     // What that decided may decide another.
     index = 0;
