@@ -256,7 +256,8 @@ TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
   // Nor the badge of the player's experience, which stands on the bubble's strip of the bar, left
   // of every reward still to reach: a bubble asking about the next one hid it. That level's reward
   // on either track asks, whichever of them is not a box (a box opens its contents instead).
-  for (const int exp : {(rows[2]->Exp + rows[3]->Exp) / 2, rows[3]->Exp + 1}) {
+  // Nor when the badge stands one short of the level asked about, within a tail's width of it.
+  for (const int exp : {(rows[2]->Exp + rows[3]->Exp) / 2, rows[3]->Exp + 1, rows[3]->Exp - 1}) {
     SCOPED_TRACE(exp);
     Me().Attr.SeasonPass.Exp = exp;
     Levels()->SetExp(exp);
@@ -266,8 +267,9 @@ TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
     std::vector<Box> bubble;
     for (const char* track : {"btnFreeItem", "btnPaidItem"}) {
       const std::vector<Box> rewards = boxes(track);
-      const auto next = std::ranges::find_if(
-          rewards, [&](const Box& reward) { return reward[0] > badge[0][0] + badge[0][2] / 2; });
+      const auto next = std::ranges::find_if(rewards, [&](const Box& reward) {
+        return reward[0] + reward[2] / 2 > badge[0][0] + badge[0][2] / 2;
+      });
       ASSERT_NE(next, rewards.end());
       Do(Format("tap {0} {1}\nwait 0.5", (*next)[0] + (*next)[2] / 2, (*next)[1] + (*next)[3] / 2));
       bubble = boxes("btnBubble");

@@ -26,6 +26,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "realtime/RelayTest.h"
+#include "support/ScreenTree.h"
 
 namespace Lumaris {
 namespace {
@@ -865,6 +866,66 @@ TEST_P(PartnerStall, ThatGoesBeforePlayIsToldAsHavingLeftHoweverLongItWasSilent)
 
 INSTANTIATE_TEST_SUITE_P(, PartnerStall, testing::Values(EGameType::Pvp, EGameType::CoOp),
                          [](const auto& info) { return Format("{0}", info.param); });
+
+/// What ends the other's absence, once its link broke.
+enum class EAbsenceEnd { ItIsBack, TheMatchEnds, ThisOneGoes };
+
+std::string_view AbsenceEndName(EAbsenceEnd end) {
+  switch (end) {
+    case EAbsenceEnd::ItIsBack: return "ItIsBack";
+    case EAbsenceEnd::TheMatchEnds: return "TheMatchEnds";
+    case EAbsenceEnd::ThisOneGoes: return "ThisOneGoes";
+  }
+  return "";
+}
+
+class PartnerAway : public RelayTest,
+                    public testing::WithParamInterface<std::tuple<EGameType, EAbsenceEnd>> {
+ protected:
+  std::string Shown() { return ToastIn(Do("tree")); }
+};
+
+// The word that the other had lost its connection went after 2 s, while the match went on
+// without it, the other still away: it stands for as long as it is true, and no longer.
+TEST_P(PartnerAway, IsToldOfForAsLongAsItLasts) {
+  const auto [type, end] = GetParam();
+  PlayAsGuest(type);
+  PeerSends(DisplayEmoticonEvent::Create(RaiseMatch3EventSubIds::DisplayEmoticon, 1));
+  RunFor(RoomLinkTimeoutMs / 1000.0);
+  peer.LeaveRoom();
+  const std::string lost = LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_INGAME");
+  ASSERT_TRUE(RunUntil([&] { return Shown() == lost; }, 1)) << Shown();
+  // Far longer than a toast stands.
+  for (int second = 1; second <= 20; ++second) {
+    RunFor(1);
+    ASSERT_EQ(Shown(), lost) << "after " << second << " s";
+  }
+  std::string told;
+  switch (end) {
+    case EAbsenceEnd::ItIsBack:
+      peer.RejoinRoom("theirs");
+      told = LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED_INGAME");
+      break;
+    case EAbsenceEnd::TheMatchEnds:
+      GameManager::Instance()->EndGame(Match3Config::LocalUserGroupId);
+      break;
+    // As this one's own link breaks, or its game goes to the background.
+    case EAbsenceEnd::ThisOneGoes: relay->LeaveRoom(true); break;
+  }
+  // In, or gone, whichever way it was sliding.
+  RunFor(0.6);
+  EXPECT_EQ(Shown(), told);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PartnerAway,
+                         testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp),
+                                          testing::Values(EAbsenceEnd::ItIsBack,
+                                                          EAbsenceEnd::TheMatchEnds,
+                                                          EAbsenceEnd::ThisOneGoes)),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param),
+                                         AbsenceEndName(std::get<1>(info.param)));
+                         });
 
 class Heartbeat : public RelayTest {
  protected:

@@ -161,6 +161,8 @@ class PopupManager : public SceneSingleton<PopupManager> {
   /// A one-button alert under the usual title, with the text of `contentsKey`.
   Shown<PopupAlert> ShowAlert(std::string_view contentsKey, Action closeCallback = nullptr);
   void ShowNotification(std::string text, float seconds);
+  /// A toast that stays for as long as `holds` does, unless another takes its place.
+  void ShowNotificationWhile(std::string text, std::function<bool()> holds);
   /// The toast leaves at once if it still tells `text`.
   void WithdrawNotification(std::string_view text);
   /// Requests nest: the overlay goes with the last `HideLoading`.

@@ -3,6 +3,7 @@
 #include "game/app/GameManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/realtime/RelayServer.h"
 #include "game/realtime/events/RelayMatch3Events.h"
 #include "game/server/Server.h"
 
@@ -32,6 +33,15 @@ void Notify(std::string_view textKey) {
 void TellOfPartner(std::string_view textKey, float seconds) {
   if (IsMatchDecided()) return;
   PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(textKey), seconds);
+}
+
+void TellOfPartnersLostLink() {
+  if (IsMatchDecided()) return;
+  PopupManager::Instance()->ShowNotificationWhile(
+      LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_INGAME"), [] {
+        const Ref<RelayServer>& relay = Server::Instance()->Relay;
+        return relay && relay->OpponentLeave() && !IsMatchDecided();
+      });
 }
 
 void WithdrawPartnerTells() {

@@ -17,6 +17,10 @@ void Notify(std::string_view textKey);
 /// while the match is undecided: under the alert of the other's give-up, or over the result, it
 /// would tell an older truth than what the player is looking at.
 void TellOfPartner(std::string_view textKey, float seconds = 2);
+/// That the other player has lost its connection, which stands for as long as it is true: until
+/// the other is back (whose word takes its place), the match is decided or this one is out of the
+/// room.
+void TellOfPartnersLostLink();
 /// The match has just been decided: a notification of the other's link that still stands goes.
 void WithdrawPartnerTells();
 /// An alert with one button. The task ends when it has been closed, by the player or once

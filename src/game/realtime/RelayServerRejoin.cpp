@@ -204,7 +204,7 @@ void RelayServer::GoOnWithHeldMatch() {
 
 Task<> RelayServer::TellOfAbsenceUnlessBack() {
   co_await WaitSeconds(PartnerAbsenceNoticeSeconds);
-  if (_opponentLeave) TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
+  if (_opponentLeave) TellOfPartnersLostLink();
 }
 
 Task<> RelayServer::WaitForPartner() {

@@ -6,6 +6,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/framework/locale/LocaleUtil.h"
 
@@ -20,38 +21,77 @@ constexpr Vec2 BodyPositionAtEdge{-60, -30};
 /// under its left end.
 constexpr float BodyHalfWidth = 130;
 constexpr float BodyMostRight = 126;
-/// The world x that the body's right end keeps within, and the room it leaves beside the
-/// experience badge.
+/// The tail stands on the level asked about. Where the badge stands too near it for the body to
+/// clear it, the tail moves along, at most this far, and so stays within the level's cell.
+constexpr Vec2 TailPosition{22, -17};
+constexpr float TailMostShift = 56;
+/// How far from the middle of the screen the body keeps, either way, and the room that it leaves
+/// beside the experience badge, in the bubble's own units.
 constexpr float ListRight = 320;
 constexpr float BadgeGap = 4;
 
 }  // namespace
 
 void UiSeasonPassNotEnoughExpBubble::BindFields(Fields& fields) {
-  BIND(animator, btnBubble, txtSpeech);
+  BIND(animator, btnBubble, imgTail, txtSpeech);
 }
 
 void UiSeasonPassNotEnoughExpBubble::OnAwake() {
   btnBubble->Clicked.Subscribe(this, [this] { Hide(); });
 }
 
-void UiSeasonPassNotEnoughExpBubble::Display(bool inverse, std::optional<float> badgeRight) {
+void UiSeasonPassNotEnoughExpBubble::Display(bool inverse, std::optional<Rect> badge) {
   txtSpeech->SetText(LocaleUtil::ToLocale("SEASON_PASS_NOT_ENOUGH_EXP_BUBBLE"));
   IsDisplaying = true;
-  const float x = OwnNode().Position().x;
-  Vec2 body = x > RightEdge ? BodyPositionAtEdge : BodyPosition;
+  Placement placement{OwnNode().Position().x > RightEdge ? BodyPositionAtEdge.x : BodyPosition.x,
+                      TailPosition.x};
   // The badge of the player's experience stands on the same strip of the bar, left of every
-  // reward still to reach: a body centred on the tail hid it while asking about the next one.
-  if (badgeRight && x + body.x - BodyHalfWidth < *badgeRight + BadgeGap) {
-    const float clear = *badgeRight + BadgeGap + BodyHalfWidth - x;
-    body.x = std::max(body.x, std::min({clear, BodyMostRight, ListRight - BodyHalfWidth - x}));
+  // reward still to reach, and near the level asked about when the player is nearly there: a body
+  // centred on the tail hid it. Worked out in the bubble's own units, which the world scales.
+  if (badge) {
+    const auto local = [this](float worldX) {
+      return OwnNode().InverseTransformPoint({worldX, 0, 0}).x;
+    };
+    const Span around{local(badge->Min().x) - BadgeGap, local(badge->Max().x) + BadgeGap};
+    const Span list{local(0) - ListRight, local(0) + ListRight};
+    const auto overlap = [&](const Placement& at) {
+      return std::max(0.0f, std::min(at.Body + BodyHalfWidth, around.Right) -
+                                std::max(at.Body - BodyHalfWidth, around.Left));
+    };
+    if (overlap(placement) > 0) {
+      const Placement right = BesideBadge(around, list, 1), left = BesideBadge(around, list, -1);
+      const auto shift = [](const Placement& at) { return std::abs(at.Tail - TailPosition.x); };
+      const float rightOverlap = overlap(right), leftOverlap = overlap(left);
+      const bool isRight = rightOverlap < leftOverlap ||
+                           (rightOverlap == leftOverlap && shift(right) <= shift(left));
+      placement = isRight ? right : left;
+    }
   }
-  btnBubble->GetRect()->SetAnchoredPosition(body);
+  btnBubble->GetRect()->SetAnchoredPosition({placement.Body, BodyPosition.y});
+  imgTail->GetRect()->SetAnchoredPosition({placement.Tail, TailPosition.y});
   // The text is flipped a second time, and so stays upright.
   const Vec2 flip{1, inverse ? -1 : 1};
   OwnNode().SetLocalScale(flip);
   txtSpeech->GetNode()->SetLocalScale(flip);
   Play("SeasonPassNotEnoughExpAnim_show");
+}
+
+UiSeasonPassNotEnoughExpBubble::Placement UiSeasonPassNotEnoughExpBubble::BesideBadge(Span badge,
+                                                                                      Span list,
+                                                                                      int side) {
+  // Worked out for the right, and mirrored about the tail for the left: `away` is how far a point
+  // of the bubble stands from the tail, on that side. The body's centre must stand far enough to
+  // clear the badge, no farther than the tail allows, and inside the list.
+  const float tail = TailPosition.x;
+  const auto away = [&](float offset) { return side * (offset - tail); };
+  const float clear = away(side > 0 ? badge.Right : badge.Left) + BodyHalfWidth;
+  const float nearTail = BodyMostRight - tail;
+  const float tailShift = std::clamp(clear - nearTail, 0.0f, TailMostShift);
+  const float inList = away(side > 0 ? list.Right : list.Left) - BodyHalfWidth;
+  const float body = std::min({clear, nearTail + tailShift, inList});
+  // Only as far as the body went, so that the tail stays under its end.
+  const float shift = std::clamp(body - nearTail, 0.0f, tailShift);
+  return {tail + side * body, tail + side * shift};
 }
 
 void UiSeasonPassNotEnoughExpBubble::Hide() {

@@ -8,6 +8,7 @@
 namespace Velmora {
 class Animator;
 class Button;
+class Image;
 class Text;
 }  // namespace Velmora
 
@@ -17,9 +18,10 @@ class UiSeasonPassNotEnoughExpBubble : public UiItem {
  public:
   void BindFields(Fields& fields) override;
 
-  /// It hangs below the bar, or with `inverse` stands above it; its body keeps right of
-  /// `badgeRight`, the world x where the experience badge ends, as far as its tail allows.
-  void Display(bool inverse, std::optional<float> badgeRight = std::nullopt);
+  /// It hangs below the bar, or with `inverse` stands above it. Its body keeps clear of `badge`,
+  /// the experience badge's world rectangle, on whichever side of it takes its tail the least
+  /// way along the asked level's cell.
+  void Display(bool inverse, std::optional<Rect> badge = std::nullopt);
   void Hide();
 
   bool IsDisplaying = false;
@@ -27,9 +29,22 @@ class UiSeasonPassNotEnoughExpBubble : public UiItem {
  private:
   void OnAwake() override;
   void Play(std::string_view state);
+  /// The body's and the tail's x, and a stretch of x, in the bubble's own units.
+  struct Placement {
+    float Body = 0;
+    float Tail = 0;
+  };
+  struct Span {
+    float Left = 0;
+    float Right = 0;
+  };
+  /// Clear of `badge`, if it can be: the body right of it (`side` 1) or left of it (-1), within
+  /// `list`.
+  static Placement BesideBadge(Span badge, Span list, int side);
 
   Ref<Animator> animator;
   Ref<Button> btnBubble;
+  Ref<Image> imgTail;
   Ref<Text> txtSpeech;
 };
 

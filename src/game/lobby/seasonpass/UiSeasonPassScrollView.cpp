@@ -151,9 +151,9 @@ Task<> UiSeasonPassScrollView::DisplayNotEnoughExp(int itemId, bool isPaidItem) 
     co_await WaitSeconds(BubbleSettleSeconds);
   }
   RectOf(objNotEnoughExp->GetNode())->SetAnchoredX(bubbleX);
-  std::optional<float> badgeRight;
-  if (imgExpCurrent->ActiveSelf()) badgeRight = imgExpCurrent->GetRect()->WorldRect().Max().x;
-  objNotEnoughExp->Display(isPaidItem, badgeRight);
+  std::optional<Rect> badge;
+  if (imgExpCurrent->ActiveSelf()) badge = imgExpCurrent->GetRect()->WorldRect();
+  objNotEnoughExp->Display(isPaidItem, badge);
   co_await WaitSeconds(BubbleSeconds);
   HideNotEnoughExpBubble();
 }

@@ -116,6 +116,10 @@ void PopupManager::ShowNotification(std::string text, float seconds) {
   if (!IsNullOrEmpty(text)) notification->Show(std::move(text), seconds);
 }
 
+void PopupManager::ShowNotificationWhile(std::string text, std::function<bool()> holds) {
+  if (!IsNullOrEmpty(text)) notification->ShowWhile(std::move(text), std::move(holds));
+}
+
 void PopupManager::WithdrawNotification(std::string_view text) { notification->Withdraw(text); }
 
 void PopupManager::ShowLoading(bool showCancel) {

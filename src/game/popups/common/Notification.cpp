@@ -20,6 +20,18 @@ constexpr float TopGap = 4;
 void Notification::BindFields(Fields& fields) { BIND(container, txtContents); }
 
 void Notification::Show(std::string text, float seconds) {
+  SlideIn(std::move(text))
+      .AppendInterval(seconds)
+      .Append(TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds));
+}
+
+void Notification::ShowWhile(std::string text, std::function<bool()> holds) {
+  SlideIn(std::move(text));
+  _holds = std::move(holds);
+}
+
+Sequence Notification::SlideIn(std::string text) {
+  _holds = nullptr;
   txtContents->SetText(std::move(text));
   // A text of more lines than the box was drawn for, such as a platform's error under the game's
   // own words, makes it taller downwards: its top stays where a box of one line has it, within
@@ -33,15 +45,20 @@ void Notification::Show(std::string text, float seconds) {
   box->SetHeight(height);
   KillTweens(container);
   // The whole anchored position is tweened, so x goes to 0 too: the box sits there anyway.
-  Sequence(container)
-      .Append(
-          TweenAnchoredPosition(container, {0, PosYToShow - (height - *_lineHeight)}, SlideSeconds))
-      .AppendInterval(seconds)
-      .Append(TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds));
+  return Sequence(container).Append(
+      TweenAnchoredPosition(container, {0, PosYToShow - (height - *_lineHeight)}, SlideSeconds));
 }
 
 void Notification::Withdraw(std::string_view text) {
-  if (txtContents->GetText() != text) return;
+  if (txtContents->GetText() == text) SlideOut();
+}
+
+void Notification::OnUpdate() {
+  if (_holds && !_holds()) SlideOut();
+}
+
+void Notification::SlideOut() {
+  _holds = nullptr;
   if (RectOf(container)->AnchoredPosition().y >= PosYToHide) return;
   KillTweens(container);
   TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds);

@@ -1,9 +1,11 @@
 // The toast: a line of text that slides in from the top edge, stays a while and leaves.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/Namespace.h"
 
@@ -14,14 +16,24 @@ class Notification : public Component {
   void BindFields(Fields& fields) override;
   /// A new text starts over from wherever the box is.
   void Show(std::string text, float seconds);
+  /// The same, for news that stays true a while: the box stays in for as long as `holds` does,
+  /// unless another text takes its place.
+  void ShowWhile(std::string text, std::function<bool()> holds);
   /// A box that still tells `text`, or is on its way in with it, leaves now.
   void Withdraw(std::string_view text);
 
  private:
+  void OnUpdate() override;
+  /// Sets the text and starts the box's way in; what follows is appended by the caller.
+  Sequence SlideIn(std::string text);
+  void SlideOut();
+
   Ref<Node> container;
   Ref<Text> txtContents;
   /// The box's height as drawn, for a text of one or two lines.
   std::optional<float> _lineHeight;
+  /// While a text shown by `ShowWhile` is in: whether it still holds.
+  std::function<bool()> _holds;
 };
 
 }  // namespace Lumaris

@@ -137,7 +137,7 @@ void Match3Ui::OnReceive(EObserverKey key, Hashtable& param) {
   // Gone silent before it went, the other lost its link: it may be back in a moment.
   const Ref<RelayServer>& relay = Server::Instance()->Relay;
   if (relay && relay->HasOpponentsLinkBroken()) {
-    return RelayNotices::TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
+    return RelayNotices::TellOfPartnersLostLink();
   }
   RelayNotices::TellOfPartner("ERROR_OPPONENT_LEFT", OpponentLeftNoticeSeconds);
 }
