@@ -611,16 +611,18 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 /// player's return no more, as when the player went elsewhere with both in the room. The other's
 /// game had been told only that the player left, and played on against a board that nobody
 /// played, waiting for a return that could change nothing, until a goal fell: its own first, it
-/// showed a defeat where the backend pays it the win.
-void TellTheOneWhoStays(Context& context, const MatchRecord& match, const Player& player,
+/// showed a defeat where the backend pays it the win. Told as well when the break is seen only
+/// after the defeat was paid (`NoteDeparture`).
+void TellTheOneWhoStays(Context& context, MatchRecord& match, const std::string& userId,
                         EOutcome outcome) {
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsAgainstAi &&
-                                match.AwaySince.contains(player.Id) &&
+  const std::string otherId = match.OtherThan(userId).GetText("user_id");
+  const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsCoop && !match.IsAgainstAi &&
+                                match.AwaySince.contains(userId) &&
                                 !match.AwaySince.contains(otherId) && !match.IsRoomClosed &&
                                 match.RoomRun == context.RunId && !match.HasClaimed(otherId);
   if (!isOtherPlayingOn) return;
-  context.Withdrawals.push_back({.UserId = player.Id, .FromMatchId = match.Id, .HasGivenUp = true});
+  context.Withdrawals.push_back({.UserId = userId, .FromMatchId = match.Id, .HasGivenUp = true});
+  match.IsGiveUpToldInRoom = true;
 }
 
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
@@ -659,7 +661,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
     return;
   }
   const EOutcome outcome = Decide(context, match, player, claim);
-  TellTheOneWhoStays(context, match, player, outcome);
+  TellTheOneWhoStays(context, match, player.Id, outcome);
   const int64_t trophiesBefore = player.Trophy();
   // A draw moves neither trophies nor the record, and nor does a win over one who gave up or
   // walked out before the match could have ended by play (`IsWonBeforeAnyEnd`).
@@ -775,6 +777,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.IsGoalSaidFallenBeforeItCould = false;
   match.DefeatAloneId.clear();
   match.DefeatAloneRoomMs.reset();
+  match.IsGiveUpToldInRoom = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -804,6 +807,7 @@ void SettleLeftover(Context& context, Player& player) {
       context.Withdrawals.push_back({.UserId = player.Id,
                                      .FromMatchId = match->Id,
                                      .HasGivenUp = !match->HasClaimed(otherId)});
+      match->IsGiveUpToldInRoom = true;
     }
     Settle(context, *match, player, {});
   }
@@ -882,6 +886,7 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
                 bool isPlayedByBoth, const Said& said) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
+  match.IsGiveUpToldInRoom = true;
   // The other's screen ends the match as its win at this event, and its game claims that and
   // leaves the room, whatever the check that should follow it says: one that never came (a rogue
   // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
@@ -1052,6 +1057,15 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                                                              departure.SinceOtherWentMs, silentMs)))
           .first->second;
   JudgeUnoffered(match, userId, awaySince, true);
+  // Its give-up was claimed, and its defeat paid, while the room service still counted it in the
+  // room, and no word of it was said there: it went with a link that broke as the player gave up.
+  // The one who stays heard nothing of it, and played on against a board that nobody played,
+  // waiting for a return that could change nothing, until its own goal fell: it showed a defeat
+  // where the backend paid it the win.
+  if (!match.IsGiveUpToldInRoom && match.LoserId == userId &&
+      std::ranges::find(match.Settled, userId) != match.Settled.end()) {
+    TellTheOneWhoStays(context, match, userId, EOutcome::Loss);
+  }
   const bool hasWaitedOut =
       unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
   // A co-op returner that the other offered no snapshot of the match while it waited could not
