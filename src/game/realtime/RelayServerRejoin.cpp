@@ -397,9 +397,21 @@ void RelayServer::AbandonRejoin() {
 }
 
 Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady) {
+  // A match held for the rejoin may end before it: the give-up question that was up as the link
+  // broke stays up, and an OK on it gives the match up here, which the claim tells the backend.
+  // There is nothing left to rejoin then. Before, the result came over the held match's loading
+  // view, with this alert over it; its OK went back into a room that had gone, and its failure
+  // took the player home from under the result.
+  const auto hasEnded = [] { return GameManager::Instance()->HasEnded(); };
+  const auto letGo = [this] {
+    _isMatchHeld = false;
+    if (const auto view = LoadingView::Existing()) view->Hide();
+  };
   // The alert is awaited first so that no reconnect runs under it; the room is always this one.
-  co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey)));
+  co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey), "POPUP_ALERT_TITLE", hasEnded));
+  if (hasEnded()) co_return letGo();
   co_await NetworkHelper::WaitForInternetAvailable(false, true);
+  if (hasEnded()) co_return letGo();
   LogStatus("[RelayServer] TryRejoinWhenNetworkAvailable => " + _currentRoomName);
   // A run that is under way goes on by itself, and knows its room even before it has been in it.
   if (!_rejoinRun.IsRunning()) GameManager::Instance()->Rejoin(_currentRoomName, hasBeenReady);
