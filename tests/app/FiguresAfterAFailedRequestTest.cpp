@@ -42,6 +42,8 @@ constexpr Move EveryMove[] = {
     {"SoloMatch", EServerApi::SolomodeMatchCreate, "/solomode/match/create"},
     {"ChallengeMatch", EServerApi::ChallengeMatchCreate, "/challenge/match/create"},
     {"CoopAgainstTheComputer", EServerApi::MatchAi, "/match/ai"},
+    {"Deck", EServerApi::TowerDecksUpdate, "/tower/decks/update"},
+    {"PlayingDeck", EServerApi::TowerDecksActiveUpdate, "/tower/decks/active/update"},
 };
 
 class FiguresAfterAFailedRequestTest
@@ -94,6 +96,17 @@ class FiguresAfterAFailedRequestTest
       return with("id", Json(ToInt(EAdType::SoloChallengeModeTicket)));
     }
     if (name == "SoloMatch") return with("id", Json(SoloId()));
+    if (name == "Deck") {
+      // The first deck with its first two towers swapped.
+      std::vector<int64_t> towers = Me().Tower.Decks.Deck1;
+      std::swap(towers.at(0), towers.at(1));
+      Json deck = Json::Array();
+      for (const int64_t tower : towers) deck.Add(Json(tower));
+      RequestParams params = with("deck_name", Json("deck_1"));
+      params.push_back({.ParamName = "deck", .Data = deck});
+      return params;
+    }
+    if (name == "PlayingDeck") return with("deck_name", Json("deck_2"));
     if (name == "CoopAgainstTheComputer") {
       RequestParams params = with(
           "match_id", Ask("/match/create/v2", Json::Object({{"match_type", "coop"}}))["match_id"]);
@@ -121,7 +134,11 @@ class FiguresAfterAFailedRequestTest
                     {"solo_ticket", model.Solomode.SoloTicket},
                     {"solo unclaimed", int64_t{!model.Solomode.Unclaimed.empty()}},
                     {"challenge_ticket", model.Challenge.ChallengeTicket},
-                    {"challenge unclaimed", int64_t{!model.Challenge.Unclaimed.empty()}}};
+                    {"challenge unclaimed", int64_t{!model.Challenge.Unclaimed.empty()}},
+                    {"active deck", int64_t{Me().Tower.Decks.Active == "deck_2"}}};
+    for (size_t place = 0; place < Me().Tower.Decks.Deck1.size(); ++place) {
+      figures[Format("deck_1 {0}", place)] = Me().Tower.Decks.Deck1[place];
+    }
     for (const Models::Block& block : Me().Tower.Blocks) {
       figures[Format("tower {0} lv", block.Id)] = block.Lv;
       figures[Format("tower {0} exp", block.Id)] = block.Exp;
@@ -155,6 +172,12 @@ class FiguresAfterAFailedRequestTest
         {"solo unclaimed", int64_t{!solo.GetText("unclaimed").empty()}},
         {"challenge_ticket", challenge.GetLong("challenge_ticket")},
         {"challenge unclaimed", int64_t{!challenge.GetText("unclaimed").empty()}}};
+    const Json decks = Ask("/tower/decks")["decks"];
+    figures["active deck"] = int64_t{decks.GetText("active") == "deck_2"};
+    const std::vector<int64_t> deck = decks.GetLongList("deck_1");
+    for (size_t place = 0; place < deck.size(); ++place) {
+      figures[Format("deck_1 {0}", place)] = deck[place];
+    }
     const Json blocks = Ask("/tower/blocks")["tower"]["blocks"];
     for (const Json& block : blocks.Items()) {
       figures[Format("tower {0} lv", block.GetLong("id"))] = block.GetLong("lv");

@@ -371,6 +371,38 @@ TEST_F(MatchFlowTest, AComputerMatchStandsStillBehindTheLoadingViewAndGoesOnOnce
   }
 }
 
+// The give-up question is up as the network goes in a match against the computer: the match is
+// held under the loading view with the question over it, live, and its OK gives the match up
+// there. The result shows, uncovered, and nothing offers to go back to the match. Before, the
+// loading view stayed under the result with "The connection was lost. Tap OK to rejoin the
+// match." over it, and its OK took the result's match back under the loading view for a second.
+TEST_F(MatchFlowTest, AGiveUpConfirmedAsTheNetworkGoesEndsTheComputerMatchThere) {
+  ReachHome();
+  StartComputerMatch();
+  Do("wait 3\nautoplay off\nwait 0.3");
+  Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\nnet down");
+  ASSERT_TRUE(RunUntil([] { return IsVisible("LoadingView"); }, 20));
+  Do("wait 0.5");
+  EXPECT_THAT(TextOf("PopupAlert/body/panel/txtContents"), testing::HasSubstr("Give up?"));
+  Do("tap PopupAlert/btnOk\nwait 1\nnet ok");
+  AwaitStatus(EStatus::InGameEnd);
+  std::set<std::string> alerts;
+  bool isCovered = false;
+  RunUntil(
+      [&] {
+        if (IsVisible("PopupAlert")) alerts.insert(TextOf("PopupAlert/body/panel/txtContents"));
+        isCovered |= IsVisible("PopupDefenceEnd") && IsVisible("LoadingView");
+        return false;
+      },
+      8);
+  for (const std::string& alert : alerts) {
+    EXPECT_THAT(alert, testing::Not(testing::HasSubstr("rejoin"))) << alert;
+  }
+  EXPECT_FALSE(isCovered) << "the held match's loading view stayed under the result";
+  EXPECT_EQ(Status(), EStatus::InGameEnd);
+  ReturnHome();
+}
+
 TEST_F(MatchFlowTest, NoAlertOfTheGamesOwnLiesOverLivePlay) {
   // Each alert that the game raises of its own accord, asked for in live play, and while the match
   // rests, paused or under the loading view; then play goes on. After no frame of live play is an

@@ -2,6 +2,7 @@
 #include "engine/ui/Image.h"
 #include "game/data/statics/Statics.h"
 #include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckEquippedItem.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbyDeckSkillItem.h"
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
@@ -114,6 +115,38 @@ TEST_F(DeckTabTest, ATowerIsPutIntoTheDeckInPlaceOfAnother) {
   EXPECT_EQ(deck.Items()[0].AsInt(), SpareTower);
   EXPECT_EQ(Me().Tower.Decks.PlayingDeckInfo().begin()->second,
             static_cast<EBlockSkillType>(SpareTower));
+}
+
+// A tower put into the deck, answered 500 by a front after the backend took the deck: the deck tab
+// shows it in the deck, as the backend holds it and plays it, and says nothing failed. Before, the
+// slot kept the old tower, which the backend no longer held, under a notice of the failure. A
+// refusal changed nothing, and leaves the slot as it was.
+TEST_F(DeckTabTest, ATowerPutIntoTheDeckWhoseAnswerFailedAfterTheBackendTookItShowsThere) {
+  constexpr const char* Update = "/tower/decks/update";
+  // The refusal first, as the account stays from one launch to the next.
+  for (const bool isRefused : {true, false}) {
+    SCOPED_TRACE(isRefused ? "refused" : "500");
+    StartWithSpareCards(0);
+    if (isRefused) {
+      Script(Update, {Refused()});
+    } else {
+      FailAnswers(Update, 500);
+    }
+    Do(Format("tap {0}\nwait 0.5\ntap btnUse\nwait 1", SpareItem));
+    Do("tap LobbyDeckEquippedItem[0]\nwait 3");
+    if (isRefused && IsVisible("PopupAlert")) DismissAlert();
+
+    const auto spare = static_cast<EBlockSkillType>(SpareTower);
+    const Ref<LobbyDeckEquippedItem> slot =
+        LobbyMain::Instance()->LobbyDeck()->GetSkillSlot(EBlockType::NormalRed);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->SkillType == spare, !isRefused) << ToText(slot->SkillType);
+    EXPECT_EQ(Me().Tower.Decks.PlayingDeckInfo().begin()->second == spare, !isRefused);
+    const Json held = Post("/tower/decks", Json::Object({{"token", Me().Token}}))["decks"];
+    EXPECT_EQ(held.GetLongList("deck_1").at(0) == SpareTower, !isRefused);
+    EXPECT_EQ(Sent(Update).size(), isRefused ? 1u : 2u);
+    EXPECT_FALSE(IsVisible("PopupAlert"));
+  }
 }
 
 TEST_F(DeckTabTest, AnEquippedSlotPointsOutItsTowerBeforeOpeningItsMenu) {

@@ -22,6 +22,8 @@ struct Control {
   const char* PressText;
   const char* CloseButton;
   const char* Request;
+  /// Whether a tap beside it closes it.
+  bool IsClosedBeside = true;
 };
 
 const Control Controls[] = {
@@ -41,6 +43,10 @@ const Control Controls[] = {
      [] { PopupManager::Instance()->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage); },
      "until PopupUserInfoMessageViewCell[0]\nwait 1", "txtBtnConfirm", "MESSAGE_BTN_KIND_1",
      "btnClose", "/message/accept"},
+    {"friend room number", "PopupMatchWithFriendReady",
+     [] { PopupManager::Instance()->ShowPopupMatchWithFriendReady(false); },
+     "until PopupMatchWithFriendReady\nwait 0.5\ntap infRoomNo\ntype 999999", "btnOk", "",
+     "btnClose", "/match/translate/v2", false},
     {"co-op ticket", "PopupBuyCoOpTicket",
      [] { PopupManager::Instance()->ShowPopupBuyCoOpTicket(); },
      "until PopupBuyCoOpTicket\nwait 0.5", "btnBuy", "", "btnClose", "/purchase/coop_ticket"},
@@ -76,7 +82,8 @@ class SpendingPressTest : public LobbyTest {
 // popup, with the press as the close is set going and three frames into it; and two presses two
 // frames apart on a popup that stands, with the answer slow. Each on a new launch. Before, a
 // rename, a record reset, a report, a tower upgrade and a mail claim pressed as their popup closed
-// were sent, and paid for where they cost.
+// were sent, and paid for where they cost; a friend's room number was looked up, out of the few
+// lookups that the backend allows, and its refusal told over the lobby.
 TEST_F(SpendingPressTest, AControlThatSpendsSendsOnceForAPressOnItsPopupAndNeverAsItCloses) {
   for (const Control& control : Controls) {
     // The two presses last, as the account stays from one launch to the next.
@@ -85,7 +92,9 @@ TEST_F(SpendingPressTest, AControlThatSpendsSendsOnceForAPressOnItsPopupAndNever
     moments.emplace_back();
     for (const std::optional<EPopupClose> close : moments) {
       for (const int frames : {0, 3}) {
-        if (!close && frames > 0) continue;
+        if ((!close && frames > 0) || (close == EPopupClose::Dimmer && !control.IsClosedBeside)) {
+          continue;
+        }
         SCOPED_TRACE(Format("{0}, {1}", control.Name,
                             close ? Format("close {0}, pressed {1} frames into it",
                                            static_cast<int>(*close), frames)

@@ -330,11 +330,13 @@ TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlert
   EXPECT_EQ(okSprite(), "button_warm");
   Do("tap PopupAlert/btnOk\nwait 0.5");
 
-  // The settings that asked may be gone by the time the player agrees.
+  // The settings that asked may be gone by the time the player agrees, which the player's word
+  // outlives: the account goes, and the game boots again.
   Do("tap btnUnregister\nuntil PopupAlert\nwait 0.5");
   popups->ClosePopupByType<PopupSetting>();
-  Do("wait 1\ntap PopupAlert/btnOk\nwait 1");
-  EXPECT_TRUE(GameProbe::Popups().empty());
+  Do("wait 1\ntap PopupAlert/btnOk");
+  EXPECT_NO_THROW(AwaitRestart());
+  EXPECT_EQ(Sent("/user/unregister").size(), 1u);
 }
 
 TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAlready) {

@@ -1103,6 +1103,36 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   EXPECT_EQ(ResultOf(bob, match), "win");
 }
 
+TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasSeenToBreak) {
+  // Ann gives up as her link breaks: her claim of the defeat reaches the backend while the room
+  // service still counts her in the room, and her word in the room went with the link. Bob hears
+  // it once the service sees her link break. Before, he was told only that she left, and played on
+  // against a board that nobody played, waiting for a return that could change nothing, until his
+  // own goal fell: his game showed a defeat where the backend paid him the win.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  const auto isGiveUp = [](const RoomEvent& event) {
+    return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
+           event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
+  };
+  const Json lost =
+      Ask(ann, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+  EXPECT_FALSE(lost.Has("error")) << lost.Dump();
+  SettleEcho(bob);
+  // An honest give-up's word goes over the room, before its claim.
+  EXPECT_FALSE(bob.Link->HasHeard<RoomEvent>(isGiveUp));
+  BreakLink(ann, bob);
+  Settle([&] { return bob.Link->HasHeard<RoomEvent>(isGiveUp); });
+  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(isGiveUp)) << "Bob is not told of Ann's give-up";
+  const Json won =
+      Ask(bob, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_FALSE(won.Has("error")) << won.Dump();
+  EXPECT_EQ(ResultOf(bob, match), "win");
+}
+
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
   // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was

@@ -1700,6 +1700,77 @@ TEST_F(TwoPlayerMatch, ARejoinWhoseEveryLinkBreaksUnansweredTellsThePlayerAfterI
   ExpectNoErrors();
 }
 
+// Beta has the give-up question up as its link to the room service breaks: the match is held for
+// the rejoin under the loading view, and the question stays over it, live. An OK on it gives the
+// match up there and then. Beta's give-up reaches the backend by its claim (the room's word of it
+// went with the link), which settles Beta's defeat and tells Alpha, who wins; Beta sees its result
+// and no more of the rejoin, even with its link back. Before, its result came over the held
+// match's loading view, and over it "The connection was lost. Tap OK to rejoin the match.", whose
+// OK went back into a room that had gone and took Beta home from under the result.
+TEST_F(TwoPlayerMatch, AGiveUpConfirmedAsTheMatchIsHeldForARejoinEndsItThereAndTheOtherWins) {
+  throughProxy = true;
+  Open({}, LaneDeck, RandomDeck(6));
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 3);
+  MoveAtRest(alpha, 3);
+  Play(30);
+  const int64_t trophiesBefore = AccountOf(alpha).Trophy();
+  ASSERT_TRUE(PlayUntil([&] { return Screen(beta)["popups"].Count() == 0; }, 15));
+  beta.client->Do("tap btnSurrender");
+  ASSERT_TRUE(ComesWithin([&] { return !AlertText(beta).empty(); }, 5));
+  const size_t before = beta.client->Log().size();
+  const auto betaSince = [&] { return beta.client->Log().substr(before); };
+  // What Beta's screen showed, turn by turn; Alpha takes its alerts.
+  std::set<std::string> alertsSeen;
+  bool loadingWithTheResult = false;
+  const auto turn = [&] {
+    Play(Turn);
+    AnswerAlerts(alpha);
+    if (const std::string alert = AlertText(beta); !alert.empty()) alertsSeen.insert(alert);
+    if (Status(beta) != "InGameEnd") return;
+    const Json tree = beta.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").find("/LoadingView/") != std::string::npos) {
+        loadingWithTheResult = true;
+      }
+    }
+  };
+  beta.link->SetDown(true);
+  OnTheRealClock(RoomLinkTimeoutMs / 1000.0 + 5, turn,
+                 [&](double) { return betaSince().find("OnDisconnected") != std::string::npos; });
+  ASSERT_THAT(betaSince(), testing::HasSubstr("OnDisconnected"));
+  Play(1);
+  ASSERT_EQ(Status(beta), "InGamePause") << "held for the rejoin";
+  ASSERT_THAT(AlertText(beta), testing::HasSubstr("Give up?"));
+  beta.client->Do("tap PopupAlert/btnOk");
+  OnTheRealClock(3, turn);
+  EXPECT_EQ(Status(beta), "InGameEnd");
+  EXPECT_THAT(betaSince(), testing::HasSubstr("[GameManager] EndGame => defeat"));
+  beta.link->SetDown(false);
+  OnTheRealClock(10, turn);
+
+  EXPECT_EQ(Screen(beta)["popups"].Dump(), R"(["PopupDefenceEnd"])");
+  for (const std::string& alert : alertsSeen) {
+    EXPECT_THAT(alert, testing::Not(testing::HasSubstr("The connection was lost."))) << alert;
+  }
+  EXPECT_FALSE(loadingWithTheResult) << "the held match's loading view stayed with the result";
+  EXPECT_THAT(StatusLogs(), testing::Not(testing::HasSubstr("TryRejoinWhenNetworkAvailable")));
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(alpha);
+        return Status(alpha) == "InGameEnd";
+      },
+      30))
+      << State(alpha).Dump() << "\n"
+      << StatusLogs();
+  EXPECT_THAT(alpha.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
+  ASSERT_TRUE(
+      PlayUntil([&] { return Settled().size() == 1 && Settled()[0].Settled.size() == 2; }, 10));
+  ExpectOneVersusLostBy("Beta");
+  EXPECT_GT(AccountOf(alpha).Trophy(), trophiesBefore) << "a win played past any soonest end pays";
+  ExpectNoErrors();
+}
+
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   Open({}, LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");

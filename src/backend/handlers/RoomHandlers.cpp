@@ -148,6 +148,7 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
         match->AwaySince.contains(otherId)) {
       context.Withdrawals.push_back(
           {.UserId = otherId, .FromMatchId = match->Id, .HasGivenUp = true});
+      match->IsGiveUpToldInRoom = true;
     }
     match->Save(context.Db);
     return Result::Accepted;

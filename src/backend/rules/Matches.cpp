@@ -611,16 +611,18 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 /// player's return no more, as when the player went elsewhere with both in the room. The other's
 /// game had been told only that the player left, and played on against a board that nobody
 /// played, waiting for a return that could change nothing, until a goal fell: its own first, it
-/// showed a defeat where the backend pays it the win.
-void TellTheOneWhoStays(Context& context, const MatchRecord& match, const std::string& playerId,
+/// showed a defeat where the backend pays it the win. Told as well when the break is seen only
+/// after the defeat was paid (`NoteDeparture`).
+void TellTheOneWhoStays(Context& context, MatchRecord& match, const std::string& userId,
                         EOutcome outcome) {
-  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
-  const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsAgainstAi &&
-                                match.AwaySince.contains(playerId) &&
+  const std::string otherId = match.OtherThan(userId).GetText("user_id");
+  const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsCoop && !match.IsAgainstAi &&
+                                match.AwaySince.contains(userId) &&
                                 !match.AwaySince.contains(otherId) && !match.IsRoomClosed &&
                                 match.RoomRun == context.RunId && !match.HasClaimed(otherId);
   if (!isOtherPlayingOn) return;
-  context.Withdrawals.push_back({.UserId = playerId, .FromMatchId = match.Id, .HasGivenUp = true});
+  context.Withdrawals.push_back({.UserId = userId, .FromMatchId = match.Id, .HasGivenUp = true});
+  match.IsGiveUpToldInRoom = true;
 }
 
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
@@ -782,6 +784,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.IsGoalSaidFallenBeforeItCould = false;
   match.DefeatAloneId.clear();
   match.DefeatAloneRoomMs.reset();
+  match.IsGiveUpToldInRoom = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -811,6 +814,7 @@ void SettleLeftover(Context& context, Player& player) {
       context.Withdrawals.push_back({.UserId = player.Id,
                                      .FromMatchId = match->Id,
                                      .HasGivenUp = !match->HasClaimed(otherId)});
+      match->IsGiveUpToldInRoom = true;
     }
     Settle(context, *match, player, {});
   }
@@ -889,6 +893,7 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
                 bool isPlayedByBoth, const Said& said) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
+  match.IsGiveUpToldInRoom = true;
   // The other's screen ends the match as its win at this event, and its game claims that and
   // leaves the room, whatever the check that should follow it says: one that never came (a rogue
   // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
@@ -1059,6 +1064,15 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                                                              departure.SinceOtherWentMs, silentMs)))
           .first->second;
   JudgeUnoffered(match, userId, awaySince, true);
+  // Its give-up was claimed, and its defeat paid, while the room service still counted it in the
+  // room, and no word of it was said there: it went with a link that broke as the player gave up.
+  // The one who stays heard nothing of it, and played on against a board that nobody played,
+  // waiting for a return that could change nothing, until its own goal fell: it showed a defeat
+  // where the backend paid it the win.
+  if (!match.IsGiveUpToldInRoom && match.LoserId == userId &&
+      std::ranges::find(match.Settled, userId) != match.Settled.end()) {
+    TellTheOneWhoStays(context, match, userId, EOutcome::Loss);
+  }
   const bool hasWaitedOut =
       unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
   // A co-op returner that the other offered no snapshot of the match while it waited could not

@@ -111,6 +111,9 @@ Task<bool> AdManager::Watch(EPlacement placement) {
 }
 
 Task<> AdManager::ShowNotReadyAlert(EPlacement placement) {
+  // Only its second button tries again. Swept with no press, by a match that begins or by the
+  // network's alert, it tried again all the same, and the ad or its question came back over
+  // whatever had taken the screen; the back key and a tap beside it give up as well.
   const auto onClosed = [this, placement](bool givesUp) {
     // Giving up forgets the callback, so that a stray completion later cannot answer it with true.
     if (givesUp) return Finish(false);
@@ -119,7 +122,7 @@ Task<> AdManager::ShowNotReadyAlert(EPlacement placement) {
   };
   const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
       LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("REWARDED_AD_NOT_READY"),
-      Guarded(this, onClosed), "POPUP_BTN_OK", "POPUP_BTN_RETRY");
+      Guarded(this, onClosed), "POPUP_BTN_OK", "POPUP_BTN_RETRY", true);
   // A refused alert never closes, and would bar every later ad.
   if (!alert) Finish(false);
 }

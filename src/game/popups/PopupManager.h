@@ -140,11 +140,13 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Shown<PopupAlert> ShowAlertOneButton(std::string title, std::string contents,
                                        Action closeCallback = nullptr,
                                        std::string ok = "POPUP_BTN_OK");
-  /// Any way of closing but the first button counts as false.
+  /// Any way of closing but the first button counts as false, or as `unanswered` where nobody
+  /// pressed either (a sweep of every popup, the back key, a tap beside it).
   Shown<PopupAlert> ShowAlertTwoButton(std::string title, std::string contents,
                                        std::function<void(bool)> callback,
                                        std::string ok = "POPUP_BTN_OK",
-                                       std::string cancel = "POPUP_BTN_CANCEL");
+                                       std::string cancel = "POPUP_BTN_CANCEL",
+                                       bool unanswered = false);
   // These two are refused over live play.
   /// `title` is a key, the button texts are not. Any way of closing but Retry counts as true.
   Shown<PopupAlert> ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,

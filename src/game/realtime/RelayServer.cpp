@@ -359,7 +359,7 @@ Task<> RelayServer::InterruptMatch() {
     LeaveRoom(true);
   }
   co_await GameManager::Instance()->ReadyForReset(disposes);
-  co_await Alert(LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_REJOIN"));
+  if (!co_await AwaitTheWayBack("NETWORK_STATUS_DISCONNECTED_REJOIN", false)) co_return;
   if (isLocal) {
     GameManager::Instance()->RejoinOnAiPlay(true);
     co_return;

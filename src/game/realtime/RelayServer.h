@@ -215,6 +215,9 @@ class RelayServer : public Component, private IRoomListener {
   /// Tells the player that the other is not there, unless the other is back by then.
   Task<> TellOfAbsenceUnlessBack();
   Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);
+  /// Tells the player that the match is held for the link's return, and ends true once they have
+  /// taken that in and the network is back; false, with the match let go, where it ended meanwhile.
+  Task<bool> AwaitTheWayBack(std::string alertKey, bool waitsForTheNetwork);
 
   // Letting the opponent come back.
   void OnOpponentReturned(const RoomPlayer& opponent);

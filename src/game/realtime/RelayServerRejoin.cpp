@@ -396,10 +396,26 @@ void RelayServer::AbandonRejoin() {
   _rebuild.Stop();
 }
 
+// A match held under the loading view may end before the way back: the give-up question that was
+// up as the link or the network went stays up, and an OK on it gives the match up there, which the
+// claim tells the backend. There is nothing left to go back to then. Before, the result came over
+// the held match's loading view, with the alert of the break over it; its OK went back into a room
+// that had gone, and that failure took the player home from under the result.
+Task<bool> RelayServer::AwaitTheWayBack(std::string alertKey, bool waitsForTheNetwork) {
+  const auto hasEnded = [] { return GameManager::Instance()->HasEnded(); };
+  co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey), "POPUP_ALERT_TITLE", hasEnded));
+  if (waitsForTheNetwork && !hasEnded()) {
+    co_await NetworkHelper::WaitForInternetAvailable(false, true);
+  }
+  if (!hasEnded()) co_return true;
+  _isMatchHeld = false;
+  if (const auto view = LoadingView::Existing()) view->Hide();
+  co_return false;
+}
+
 Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady) {
   // The alert is awaited first so that no reconnect runs under it; the room is always this one.
-  co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey)));
-  co_await NetworkHelper::WaitForInternetAvailable(false, true);
+  if (!co_await AwaitTheWayBack(std::move(alertKey), true)) co_return;
   LogStatus("[RelayServer] TryRejoinWhenNetworkAvailable => " + _currentRoomName);
   // A run that is under way goes on by itself, and knows its room even before it has been in it.
   if (!_rejoinRun.IsRunning()) GameManager::Instance()->Rejoin(_currentRoomName, hasBeenReady);

@@ -87,6 +87,10 @@ std::vector<EServerApi> ReadsTellingWhatItMoved(EServerApi api, int64_t adType) 
     case MessageNoticeAccept: return rewarding({Message});
     case InviteReward: return rewarding({Message, Invite});
     case TowerBlocksLevelup: return {AttrCurrency, Tower};
+    // A deck that the backend took and the game did not was the one on the player's card for a
+    // match and in its record, while the deck tab showed the old one.
+    case TowerDecksUpdate:
+    case TowerDecksActiveUpdate: return {Tower};
     case AccountProfileNicknameUpdate: return {AttrCurrency, Account};
     case MatchStatisticsReset: return {AttrCurrency, MatchStatistics};
     case SolomodeRewardClaim: return rewarding({Solomode});
@@ -152,6 +156,16 @@ std::optional<int64_t> MarkOf(EServerApi api, const Json& body) {
     }
     case AccountProfileNicknameUpdate:
       return int64_t{me.Account.Profile.Nickname == body.GetText("nickname")};
+    case TowerDecksUpdate: {
+      const Models::Decks& decks = me.Tower.Decks;
+      const std::vector<int64_t>* const lists[] = {&decks.Deck1, &decks.Deck2, &decks.Deck3};
+      for (int index = 0; index < Models::Decks::DeckCount; ++index) {
+        if (Models::Decks::NameOf(index) != body.GetText("deck_name")) continue;
+        return int64_t{*lists[index] == body.GetLongList("deck")};
+      }
+      return std::nullopt;
+    }
+    case TowerDecksActiveUpdate: return int64_t{me.Tower.Decks.Active == body.GetText("deck_name")};
     case SolomodeRewardClaim: return int64_t{model.Solomode.Reward.Claimed};
     case ChallengeRewardClaim: return int64_t{model.Challenge.Reward.Claimed};
     case SolomodeMatchCreate: return -model.Solomode.SoloTicket;

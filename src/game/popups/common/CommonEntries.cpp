@@ -63,12 +63,12 @@ PopupManager::Shown<PopupAlert> PopupManager::ShowAlert(std::string_view content
 PopupManager::Shown<PopupAlert> PopupManager::ShowAlertTwoButton(std::string title,
                                                                  std::string contents,
                                                                  std::function<void(bool)> callback,
-                                                                 std::string ok,
-                                                                 std::string cancel) {
+                                                                 std::string ok, std::string cancel,
+                                                                 bool unanswered) {
   const auto setUp = [=](PopupAlert& alert) {
     alert.SetUpTwoButton(title, contents, LocaleUtil::ToLocale(ok), LocaleUtil::ToLocale(cancel));
   };
-  return ShowWith<PopupAlert>(setUp, {ReportChoice(std::move(callback), false)});
+  return ShowWith<PopupAlert>(setUp, {ReportChoice(std::move(callback), unanswered)});
 }
 
 PopupManager::Shown<PopupAlert> PopupManager::ShowPopupNetworkError(

@@ -111,7 +111,9 @@ void PopupMatchWithFriendReady::OnBtnCopyCodeClicked() {
 }
 
 Task<> PopupMatchWithFriendReady::OnBtnOkClicked() {
-  if (_isTranslating) co_return;
+  // Pressed as the popup goes, the number was looked up, out of the few lookups that the backend
+  // allows, for a room that nobody would join, and a refusal was told over the lobby.
+  if (_isTranslating || IsClosing()) co_return;
   if (infRoomNo->GetText().empty()) {
     co_return ShowErrorPopup(AlertTitle, "POPUP_MATCH_WITH_FRIEND_GAME_ID_ERROR");
   }

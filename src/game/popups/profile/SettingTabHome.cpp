@@ -259,16 +259,19 @@ void SettingTabHome::ShowLogoutAlert() {
 Task<> SettingTabHome::ShowUnregisterAlert() {
   const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
       LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
-      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [self = Ref(this)](bool isOk) {
-        // The settings may have closed under the alert; then there is nothing to go on with.
-        if (isOk && self) self->ProcessUnregister();
+      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [](bool isOk) {
+        // The player's word stands though the settings that asked have gone, closed under the
+        // alert or in the same sweep of every popup as it: before, an OK then was dropped, and
+        // one pressed a moment sooner had the account deleted while the game played on with it.
+        if (isOk) Spawn(Owner::Process(), &ProcessUnregister);
       });
   if (alert) alert->MarkOkDestructive();
 }
 
 Task<> SettingTabHome::ProcessUnregister() {
-  if (_isUnregistering) co_return;
-  const ScopedFlag unregistering(_isUnregistering);
+  static bool isUnregistering = false;
+  if (isUnregistering) co_return;
+  const ScopedFlag unregistering(isUnregistering);
   const Ref<Sns> sns = Sns::Instance();
   const ResponseData response = co_await Server::Instance()->UserUnregister(
       sns->GetPlatformName(), sns->GetPlatformId(), ServerModel::Instance()->Token());

@@ -48,7 +48,7 @@ class SettingTabHome : public UiItem, public ObserverManager::IReceiver {
   void OnBtnCsClicked();
   void CopyToClipboard();
   Task<> ShowUnregisterAlert();
-  Task<> ProcessUnregister();
+  static Task<> ProcessUnregister();
 
   Ref<Button> btnManual, btnLanguage, btnSns, btnCredits, btnCs, btnUserId, btnUnregister;
   Ref<Slider> sldSfx, sldBgm;
@@ -61,7 +61,6 @@ class SettingTabHome : public UiItem, public ObserverManager::IReceiver {
   bool _sfxValueChanged = false;
   bool _bgmValueChanged = false;
   Subscription _normalToggle, _nightToggle;
-  bool _isUnregistering = false;
 };
 
 }  // namespace Lumaris
