@@ -455,8 +455,9 @@ class ResultFigures : public testing::Test {
   }
 
   /// A versus match that `giver` gives up, at once or once the backend's clock has passed the
-  /// soonest end of a match (its win pays nothing sooner): both results show the change of their
-  /// trophies and gold on the backend, and both lobbies all that the backend holds.
+  /// soonest end of a match (sooner, its win pays only as one of the day's few): both results show
+  /// the change of their trophies and gold on the backend, and both lobbies all that the backend
+  /// holds.
   void ExpectAGiveUpShownAsPaid(Player& giver, bool isPastTheSoonestEnd = true) {
     const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
     const Standings began = StandingsOfBoth();
