@@ -50,6 +50,14 @@ class Context {
   /// Either both or neither.
   Allowance* RoomLookups = nullptr;
   Allowance* AccountLookups = nullptr;
+  /// How many of a player's wins in a day over one who ended the match sooner than any versus can
+  /// end by play pay their trophies and gold. A give-up is the giver's word against itself, which
+  /// two accounts of one mind say at will, so such wins paid without bound were traded some 15,700
+  /// an hour; paying none took the win's pay from every honest player whose opponent gave up in
+  /// the first seconds. A few a day is what an honest player meets, and next to nothing beside the
+  /// wins that playing each match to its soonest end pays, some 135 an hour.
+  static constexpr int DefaultEarlyWinsPaidADay = 5;
+  int EarlyWinsPaidADay = DefaultEarlyWinsPaidADay;
   /// Takes one of `allowance` at `Now` for `key`. The store's failing the transaction gives it
   /// back: a request that came to nothing spends nothing.
   bool Take(Allowance& allowance, std::string_view key);

@@ -249,6 +249,7 @@ struct GameServer::State {
     request.NewAccounts = &NewAccounts;
     request.RoomLookups = &RoomLookups;
     request.AccountLookups = &AccountLookups;
+    request.EarlyWinsPaidADay = Settings.EarlyWinsPaidADay;
     request.Silences = &Silences;
     Sheets.AdvanceTo(request.Now);
     try {

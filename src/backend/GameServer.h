@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "backend/Allowance.h"
+#include "backend/Context.h"
 #include "backend/Refusal.h"
 #include "backend/rooms/RoomHooks.h"
 
@@ -55,6 +56,9 @@ class GameServer final : public IRoomHooks {
     Rate RoomLookups{.AtOnce = 30, .PerHour = 120};
     /// So, of all the /64s of one IPv6 /48 together, which a line may hold all of.
     Rate RoomLookupsPerSite{.AtOnce = 60, .PerHour = 240};
+    /// How many wins a day over a player who gave up, walked out or went elsewhere before any
+    /// versus could end pay their trophies and gold (`Context::EarlyWinsPaidADay`).
+    int EarlyWinsPaidADay = Context::DefaultEarlyWinsPaidADay;
   };
 
   /// Throws a DatabaseError if the database cannot be read, std::runtime_error if the sheets.

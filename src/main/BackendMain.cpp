@@ -27,6 +27,7 @@ struct Arguments {
   std::string Now;
   bool IsDev = false;
   double DroppedMatchSeconds = RoomService::DroppedMatchSeconds;
+  int EarlyWinsPaidADay = Backend::Context::DefaultEarlyWinsPaidADay;
 };
 
 struct Address {
@@ -59,7 +60,8 @@ void Serve(const Arguments& arguments) {
   GameServer server({.Database = arguments.Database,
                      .Content = SheetBook::ShippedFolder(),
                      .IsDev = arguments.IsDev,
-                     .Clock = ClockFrom(arguments.Now)});
+                     .Clock = ClockFrom(arguments.Now),
+                     .EarlyWinsPaidADay = arguments.EarlyWinsPaidADay});
   RoomService roomService(server, arguments.DroppedMatchSeconds);
   EnetRoomServer roomServer(roomService, rooms.Host, rooms.Port);
   const HttpFront front(server, http.Host, http.Port);
@@ -84,11 +86,18 @@ int main(int argc, char** argv) {
                  "How long an empty room waits for a player who dropped out; with --dev only")
       ->type_name("SECONDS")
       ->check(CLI::PositiveNumber);
+  app.add_option("--early-wins-a-day", arguments.EarlyWinsPaidADay,
+                 "How many wins a day over one who gave up before any match could end pay; with "
+                 "--dev only")
+      ->type_name("COUNT")
+      ->check(CLI::NonNegativeNumber);
   app.set_version_flag("--version", ORBITILE_VERSION);
   CLI11_PARSE(app, argc, argv);
-  if (!arguments.IsDev && app.count("--room-wait") > 0) {
-    Log::Error("[Backend] --room-wait needs --dev");
-    return 1;
+  for (const char* devOnly : {"--room-wait", "--early-wins-a-day"}) {
+    if (!arguments.IsDev && app.count(devOnly) > 0) {
+      Log::Error("[Backend] {} needs --dev", devOnly);
+      return 1;
+    }
   }
 
   std::signal(SIGPIPE, SIG_IGN);

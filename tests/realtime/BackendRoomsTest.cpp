@@ -371,72 +371,91 @@ TEST_F(BackendRooms, AGuestWhoUndoesTheMatchAndStaysToPlayItUndoesNothing) {
   EXPECT_EQ(ResultOf(bob, match), "lose");
 }
 
-TEST_F(BackendRooms, AWinOverOneWhoEndedTheMatchBeforeAnyCouldEndPaysNothing) {
-  // Bob ends the match at once, each way a player can, and Ann claims her win: two accounts of one
-  // mind traded such wins some 15,700 an hour, below every allowance of the room service. Before,
-  // each paid her 30 trophies and 40 gold and more; now only a match played as long as a versus
-  // takes to end pays, as the season's experience did already.
+TEST_F(BackendRooms, AWinOverOneWhoEndedTheMatchBeforeAnyCouldEndPaysOnlyTheDaysFirstFew) {
+  // Bob ends the match, each way a player can, and Ann claims her win: two accounts of one mind
+  // traded such wins some 15,700 an hour, below every allowance of the room service, while an
+  // honest player meets a give-up in the first seconds now and then. So such a win pays as the
+  // day's first few of Ann's do, and then nothing till the next day; one played as long as a
+  // versus takes to end pays whatever came before, and takes none of the few. Before, each paid
+  // her 30 trophies and 40 gold and more; then for a while none paid.
   enum class EWay { Lose, Surrender, WalkOut, NewMatch, Unregister };
+  constexpr EWay Ways[] = {EWay::Lose, EWay::Surrender, EWay::WalkOut, EWay::NewMatch,
+                           EWay::Unregister};
+  constexpr int Few = Backend::Context::DefaultEarlyWinsPaidADay;
   Player& ann = Enter("ann", "127.0.0.2");
-  for (const EWay way :
-       {EWay::Lose, EWay::Surrender, EWay::WalkOut, EWay::NewMatch, EWay::Unregister}) {
-    // Between the ghosts' pace (18.9 s) and the sheet's own (26 s), for neither owns the Ghost
-    // tower: before, a Bob whose account was gone was taken as one that could send ghosts. Not
-    // for a walk-out, whose settling waits on the real clock.
-    for (const int played : {0, 22, 60}) {
-      if (way == EWay::WalkOut && played == 22) continue;
-      SCOPED_TRACE(Format("way {0}, {1} s played", static_cast<int>(way), played));
-      // A new account for each that goes.
-      Player& bob =
-          Enter(way == EWay::Unregister ? Format("bob-gone-{0}", played) : "bob", "127.0.0.3");
-      ann.Link->Heard.clear();
-      const std::string match = Begin(ann, bob, played);
-      const Json before = Ask(ann, "/attr/currency")["currency"];
-      if (way == EWay::Lose) {
-        Ask(bob, "/match/claim/pvp",
-            Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
-      } else if (way == EWay::Surrender) {
-        bob.Link->Say(RaiseEvent{MatchRules::MatchEventCode,
-                                 {uint8_t{MatchRules::SurrenderEventKind}},
-                                 EReceivers::Others});
-        SayAndSettle(bob, RaiseEvent{102, {1004, bob.Id}, EReceivers::Others, true});
-      } else if (way == EWay::WalkOut) {
-        bob.Link->Say(LeaveRoom{});
-        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
-        // Heard past the window in which both may have gone at once.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        Settle([&] { return std::chrono::steady_clock::now() >= until; });
-      } else if (way == EWay::NewMatch) {
-        const std::string next =
-            Ask(bob, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-        Ask(bob, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
-      } else {
-        Ask(bob, "/user/unregister",
-            Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
-      }
-      if (way == EWay::WalkOut) {
-        // A win claimed sooner than any end is refused over a walk-out: her next start settles
-        // the match by who left.
-        SayAndSettle(ann, LeaveRoom{});
-        const std::string next =
-            Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-        Ask(ann, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
-      } else {
-        Ask(ann, "/match/claim/pvp",
-            Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-        SayAndSettle(ann, LeaveRoom{});
-      }
-      Settle([&] { return !ResultOf(ann, match).empty(); });
-      EXPECT_EQ(ResultOf(ann, match), "win");
-      const Json after = Ask(ann, "/attr/currency")["currency"];
-      for (const char* kind : {"trophy", "gold"}) {
-        EXPECT_EQ(after.GetLong(kind) > before.GetLong(kind), played == 60) << kind;
-        EXPECT_GE(after.GetLong(kind), before.GetLong(kind)) << kind;
-      }
-      if (way != EWay::Unregister) SayAndSettle(bob, LeaveRoom{});
-      bob.Link->SayGoodbye();
+  int ends = 0;
+  const auto winOver = [&](EWay way, int played) {
+    SCOPED_TRACE(
+        Format("way {0}, {1} s played, the day's {2}th", static_cast<int>(way), played, ends + 1));
+    // A new account for each that goes.
+    Player& bob =
+        Enter(way == EWay::Unregister ? Format("bob-gone-{0}", ends) : "bob", "127.0.0.3");
+    ++ends;
+    ann.Link->Heard.clear();
+    const std::string match = Begin(ann, bob, played);
+    const Json before = Ask(ann, "/attr/currency")["currency"];
+    if (way == EWay::Lose) {
+      Ask(bob, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+    } else if (way == EWay::Surrender) {
+      bob.Link->Say(RaiseEvent{MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::SurrenderEventKind}},
+                               EReceivers::Others});
+      SayAndSettle(bob, RaiseEvent{102, {1004, bob.Id}, EReceivers::Others, true});
+    } else if (way == EWay::WalkOut) {
+      bob.Link->Say(LeaveRoom{});
+      Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+      // Heard past the window in which both may have gone at once.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      Settle([&] { return std::chrono::steady_clock::now() >= until; });
+    } else if (way == EWay::NewMatch) {
+      const std::string next =
+          Ask(bob, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+      Ask(bob, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
+    } else {
+      Ask(bob, "/user/unregister",
+          Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
     }
+    if (way == EWay::WalkOut) {
+      // A win claimed sooner than any end is refused over a walk-out: her next start settles
+      // the match by who left.
+      SayAndSettle(ann, LeaveRoom{});
+      const std::string next =
+          Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+      Ask(ann, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
+    } else {
+      Ask(ann, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+      SayAndSettle(ann, LeaveRoom{});
+    }
+    Settle([&] { return !ResultOf(ann, match).empty(); });
+    EXPECT_EQ(ResultOf(ann, match), "win");
+    const Json after = Ask(ann, "/attr/currency")["currency"];
+    if (way != EWay::Unregister) SayAndSettle(bob, LeaveRoom{});
+    bob.Link->SayGoodbye();
+    EXPECT_GE(after.GetLong("gold"), before.GetLong("gold"));
+    const bool isPaid = after.GetLong("trophy") > before.GetLong("trophy");
+    EXPECT_EQ(isPaid, after.GetLong("gold") > before.GetLong("gold"));
+    return isPaid;
+  };
+  // The day's first few, each way at once: paid. Past them, nothing, at once or between the
+  // ghosts' pace (18.9 s) and the sheet's own (26 s), for neither owns the Ghost tower: a Bob
+  // whose account was gone was once taken as one that could send ghosts. Not for a walk-out at
+  // 22 s, whose settling waits on the real clock.
+  for (int index = 0; index < Few; ++index) {
+    EXPECT_TRUE(winOver(Ways[index % std::size(Ways)], 0)) << "one of the day's first few";
   }
+  for (const EWay way : Ways) {
+    EXPECT_FALSE(winOver(way, 0)) << "past the day's few";
+    if (way != EWay::WalkOut) EXPECT_FALSE(winOver(way, 22)) << "past the day's few";
+  }
+  for (const EWay way : Ways) EXPECT_TRUE(winOver(way, 60)) << "played to an end";
+  // The next day brings as many again.
+  MoveClock(24 * 60 * 60);
+  for (int index = 0; index < Few; ++index) {
+    EXPECT_TRUE(winOver(Ways[index % std::size(Ways)], 0)) << "one of the next day's few";
+  }
+  EXPECT_FALSE(winOver(EWay::Lose, 0)) << "past the next day's few";
 }
 
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
@@ -2074,12 +2093,14 @@ class EveryKindOfMatch : public BackendRooms, public testing::WithParamInterface
  protected:
   EveryKindOfMatch() {
     backend.reset();
-    backend.emplace(folder.Path(), true, ":0", ":0", ShortRoomWait());
+    backend.emplace(folder.Path(), true, ":0", ":0", BackendFlags());
   }
 
-  /// The backend's flags for it, at its start and at every restart after.
-  static std::vector<std::string> ShortRoomWait() {
-    return {"--room-wait", std::to_string(ShortRoomWaitS)};
+  /// The backend's flags for it, at its start and at every restart after. No win sooner than a
+  /// versus can end pays here, so that what each pays follows from its own order alone: the day's
+  /// few that do are `AWinOverOneWhoEndedTheMatchBeforeAnyCouldEnd…`'s.
+  static std::vector<std::string> BackendFlags() {
+    return {"--room-wait", std::to_string(ShortRoomWaitS), "--early-wins-a-day", "0"};
   }
 };
 
@@ -2482,7 +2503,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             break;
           case EAct::BackendRestarts:
             backend.reset();
-            backend.emplace(folder.Path(), true, restartHttp, restartRooms, ShortRoomWait());
+            backend.emplace(folder.Path(), true, restartHttp, restartRooms, BackendFlags());
             for (int index = 0; index < 2; ++index) {
               Side& each = sides[index];
               if (each.InRoom) {

@@ -99,7 +99,7 @@ class ResultFigures : public testing::Test {
   }
 
   /// Beyond the soonest end of a versus on the backend's clock, which the games' turns do not
-  /// reach: a win over one who gave up sooner pays nothing.
+  /// reach: a win over one who gave up sooner pays only as one of the day's few.
   static constexpr double PastTheSoonestEndSeconds = 30;
 
   void MoveTheBackendsClock(double seconds) {
@@ -455,8 +455,9 @@ class ResultFigures : public testing::Test {
   }
 
   /// A versus match that `giver` gives up, at once or once the backend's clock has passed the
-  /// soonest end of a match (its win pays nothing sooner): both results show the change of their
-  /// trophies and gold on the backend, and both lobbies all that the backend holds.
+  /// soonest end of a match (sooner, its win pays only as one of the day's few): both results show
+  /// the change of their trophies and gold on the backend, and both lobbies all that the backend
+  /// holds.
   void ExpectAGiveUpShownAsPaid(Player& giver, bool isPastTheSoonestEnd = true) {
     const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
     const Standings began = StandingsOfBoth();
@@ -981,10 +982,18 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAGiveUpWhileTheOtherStandsStill,
                                                     RoomLinkTimeoutMs / 1000.0 + 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
-  // A give-up at once pays the winner nothing, and its result shows no gold won either.
-  {
-    SCOPED_TRACE("Beta gives up at once");
+/// Of the wins sooner than any versus can end, the backend pays one a day here.
+class ResultFiguresOfOneEarlyWinADay : public ResultFigures {
+ protected:
+  ResultFiguresOfOneEarlyWinADay() : ResultFigures({"--early-wins-a-day", "1"}) {}
+};
+
+TEST_F(ResultFiguresOfOneEarlyWinADay,
+       EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  // A give-up at once pays the winner as the day's first such win, and past it nothing, which its
+  // result shows too: no gold won either.
+  for (const char* trace : {"Beta gives up at once", "Beta gives up at once again"}) {
+    SCOPED_TRACE(trace);
     ExpectAGiveUpShownAsPaid(beta, false);
   }
   // The second win of each in a row is a streak, whose bonus the result shows too.

@@ -171,6 +171,7 @@ void StartDay(Context& context, Player& player) {
     RaiseTo(solo, "tickets", DailySoloTickets);
   }
   ResetAds(context, player);
+  player.Private().Set("early_wins_paid", 0);
   player.DailyShop().Remove("items");
   RenewDailyShop(context, player);
   NextSpecialOffer(context, player);

@@ -513,14 +513,27 @@ int64_t VersusSeasonExp(Context& context, const MatchRecord& match, const Player
 
 /// Whether `player` won a versus between people that it had played less of than any versus takes
 /// to end by play (the soonest end, as for the season's experience): the other gave up, walked out
-/// or went to another match first. Such a win is the player's in its history, and pays nothing. A
-/// give-up is its sayer's word against itself, which an honest player may say a moment into a
-/// match, so two accounts of one mind traded wins as fast as they made matches, each made,
-/// joined, given up with a "lose" and claimed as a win: some 15,700 an hour, paced below the room
-/// service's allowance of questions, which stopped none of them, and in 150 s each account held
-/// 40,000 gold and 3,550 trophies. Against the computer a win is refused sooner (`CheckPace`).
+/// or went to another match first. A give-up is its sayer's word against itself, which an honest
+/// player may say a moment into a match, so two accounts of one mind traded wins as fast as they
+/// made matches, each made, joined, given up with a "lose" and claimed as a win: some 15,700 an
+/// hour, paced below the room service's allowance of questions, which stopped none of them, and in
+/// 150 s each account held 40,000 gold and 3,550 trophies. Against the computer a win is refused
+/// sooner (`CheckPace`).
 bool IsWonBeforeAnyEnd(Context& context, const MatchRecord& match, const Player& player) {
   return !match.IsAgainstAi && !HasPlayedToAnyEnd(context, match, player);
+}
+
+/// Whether a win that came before any end (`IsWonBeforeAnyEnd`) pays, as the player's first few
+/// such wins of its day do (`Context::EarlyWinsPaidADay`), counting it if so. Past them it is the
+/// player's win in its history and pays nothing. Paying none at all took the win's pay from every
+/// honest player whose opponent gave up in the first seconds, which the backend cannot tell from a
+/// trade: the room service sees a script's play as it sees a person's, and a fresh account has no
+/// history.
+bool TakeEarlyWinsPay(Context& context, Player& player) {
+  Json own = player.Private();
+  if (own.GetLong("early_wins_paid") >= context.EarlyWinsPaidADay) return false;
+  Increase(own, "early_wins_paid", 1);
+  return true;
 }
 
 void PayPvp(Context& context, const MatchRecord& match, Player& player, bool hasWon,
@@ -664,9 +677,11 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   TellTheOneWhoStays(context, match, player.Id, outcome);
   const int64_t trophiesBefore = player.Trophy();
   // A draw moves neither trophies nor the record, and nor does a win over one who gave up or
-  // walked out before the match could have ended by play (`IsWonBeforeAnyEnd`).
+  // walked out before the match could have ended by play (`IsWonBeforeAnyEnd`) past the day's
+  // first few.
   if (!match.IsWithFriend && outcome != EOutcome::Draw &&
-      !(outcome == EOutcome::Win && IsWonBeforeAnyEnd(context, match, player))) {
+      !(outcome == EOutcome::Win && IsWonBeforeAnyEnd(context, match, player) &&
+        !TakeEarlyWinsPay(context, player))) {
     PayPvp(context, match, player, outcome == EOutcome::Win, claim);
   }
   AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
