@@ -7,8 +7,11 @@
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3Pool.h"
 #include "game/presentation/board/BlockObject.h"
+#include "game/presentation/effects/EEffectType.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
+#include "game/skills/Sleepers.h"
 #include "game/skills/anchors/LineAnchorSkill.h"
+#include "game/skills/hit/SkillSleep.h"
 #include "game/skills/tracers/LineTracerPool.h"
 #include "game/skills/tracers/SkillLineTracerBase.h"
 #include "skills/SkillTest.h"
@@ -156,6 +159,31 @@ INSTANTIATE_TEST_SUITE_P(, DecidersFetchTest,
                                   (std::get<1>(info.param) == EPool::HoldsOne ? "HoldsOne"
                                                                               : "IsEmpty");
                          });
+
+// A tower's hit puts its enemy to sleep by this side's roll at once, and tells of it once the
+// sleep's effect is fetched, in the next frame from an empty pool. Where the role passed in that
+// frame the roll is the new master's to make: told, it came from one that may decide no more, and
+// untold, the enemy stood asleep here until a hit while it walked on the new master's copy.
+TEST_F(DecidersTest, ASleepRolledAsTheRolePassesIsUndone) {
+  for (const bool isFetched : {false, true}) {
+    SCOPED_TRACE(isFetched ? "the role passes once the sleep is shown" : "as it is fetched");
+    StartPlain(Sleep, R"({"ratio":"100"})");
+    SetBoard("r3");
+    const Ref<EnemyObject> enemy = Stand(300);
+    GetSkill<SkillSleep>().PostBulletDestroy(enemy, BulletOf(0), true);
+    ASSERT_TRUE(Sleepers::IsAsleep(enemy));
+    if (isFetched) {
+      ASSERT_TRUE(
+          RunUntil([&] { return enemy->HasSkillEffectByType(EEffectType::SkillClockSleep); }, 1));
+    } else {
+      ASSERT_FALSE(enemy->HasSkillEffectByType(EEffectType::SkillClockSleep));
+    }
+    GameConfig::LocalTest = false;
+    RunFor(1);
+    EXPECT_EQ(Sleepers::IsAsleep(enemy), isFetched);
+    EXPECT_EQ(enemy->HasSkillEffectByType(EEffectType::SkillClockSleep), isFetched);
+  }
+}
 
 std::string NameOf(const testing::TestParamInfo<DecidersSpanTest::ParamType>& info) {
   static constexpr const char* Whens[] = {"BeforeTheSpan", "Midway", "AfterTheLast"};
