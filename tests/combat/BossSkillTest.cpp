@@ -197,6 +197,74 @@ TEST_F(BossSkillTest, ADeadBossGivesTouchBackAndNeverActsThroughItsSuccessor) {
   EXPECT_EQ(Count(&BlockData::HasIceBox), 0);
 }
 
+/// When the role passes from this side, which picked the cells of boxes as the authority.
+enum class ERolePasses {
+  BeforeTheAttack,
+  WhileTheBoardMoves,
+  WhileTheMatchIsPaused,
+  AfterTheBoxes
+};
+
+class BoxesAsTheRolePassesTest
+    : public BossSkillTest,
+      public testing::WithParamInterface<std::tuple<EEnemyType, int, ERolePasses>> {};
+
+// The authority boxes towers of both boards once the board rests and the match runs. The role may
+// pass while it waits for that (the usual reason: a master that stood still or was paused, and the
+// other took over), and then the attack is off: the boxes that an old master made as it went on,
+// and told of, were in no copy of the new master's, whose own boss attacked besides.
+TEST_P(BoxesAsTheRolePassesTest, AreMadeOnlyWhileThisSideStillPicksThem) {
+  const auto [type, groupId, when] = GetParam();
+  Start(type, R"({"cool_time":"1,60","count":"1","clear_time":30})", groupId);
+  const auto boxes = [&, type = type, groupId = groupId] {
+    return Count(type == BossChill ? &BlockData::HasIceBox : &BlockData::HasHacked, groupId);
+  };
+  // Outside local play and any room this side decides nothing.
+  const auto pass = [] { GameConfig::LocalTest = false; };
+  const auto isAttacking = [&] { return boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill); };
+
+  if (when == ERolePasses::BeforeTheAttack) pass();
+  if (when != ERolePasses::AfterTheBoxes)
+    Match3::BusyIndex[groupId]->SetAsBusy(29, EBusyBy::Swapping);
+  if (when != ERolePasses::BeforeTheAttack) {
+    ASSERT_TRUE(RunUntil(isAttacking, 3));
+    if (when == ERolePasses::WhileTheMatchIsPaused) {
+      GameManager::Instance()->PauseGame(false);
+      Match3::BusyIndex[groupId]->SetAsNormal(29, false);
+      RunFor(1);
+    }
+    if (when == ERolePasses::AfterTheBoxes) {
+      ASSERT_TRUE(RunUntil([&] { return boxes() == 1; }, 3));
+    } else {
+      ASSERT_EQ(boxes(), 0) << "the attack waits";
+    }
+    pass();
+  }
+  if (when == ERolePasses::WhileTheMatchIsPaused) GameManager::Instance()->ResumeGame(false);
+  Match3::BusyIndex[groupId]->SetAsNormal(29, false);
+  RunFor(4);
+  EXPECT_EQ(boxes(), when == ERolePasses::AfterTheBoxes ? 1 : 0);
+  EXPECT_TRUE(IsBossFree());
+}
+
+std::string BoxesAsTheRolePassesName(
+    const testing::TestParamInfo<BoxesAsTheRolePassesTest::ParamType>& info) {
+  static constexpr const char* Whens[] = {"BeforeTheAttack", "WhileTheBoardMoves",
+                                          "WhileTheMatchIsPaused", "AfterTheBoxes"};
+  const auto [type, groupId, when] = info.param;
+  return Format("{0}OnBoard{1}{2}", type == BossChill ? "Ice" : "Hack", groupId,
+                Whens[static_cast<int>(when)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BoxesAsTheRolePassesTest,
+                         testing::Combine(testing::Values(BossChill, BossHack),
+                                          testing::Values(0, 1),
+                                          testing::Values(ERolePasses::BeforeTheAttack,
+                                                          ERolePasses::WhileTheBoardMoves,
+                                                          ERolePasses::WhileTheMatchIsPaused,
+                                                          ERolePasses::AfterTheBoxes)),
+                         BoxesAsTheRolePassesName);
+
 TEST_F(BossSkillTest, MeteorsSpareTowersAndACrowdedTop) {
   Start(BossMeteo, R"({"time":"1","count":"40","max":24})");
   // With a move, so that the board is not shuffled.

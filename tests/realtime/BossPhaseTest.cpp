@@ -60,6 +60,24 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
   EXPECT_EQ(Boss()->EnemyData.Hp, bosses.at(4).Hp);
 }
 
+// A versus side that follows the master through the roulette writes nothing of the boss; one that
+// takes the role in the countdown then writes the time left each second. The room holds the boss
+// that the time is of: it held the time alone, and a returner rebuilt from it logged an error and
+// took a meteor boss for the phase's.
+TEST_F(BossPhase, ASideThatTakesTheRoleInTheCountdownWritesTheBossWithItsTime) {
+  PlayAsGuest();
+  StartWaves();
+  const WireTable& room = peer.CurrentRoom()->Properties;
+  ASSERT_FALSE(room.Find("BT")) << "written by the master, which has not";
+  PeerFallsSilentAsMaster();
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  ASSERT_TRUE(RunUntil([] { return Rooms().IsMasterClient(); }, 3));
+  RunFor(1.5);
+  ASSERT_TRUE(room.Find("BST"));
+  EXPECT_TRUE(EnemyDataExtensions::IsBoss(static_cast<EEnemyType>(room.GetOr("BT", -1))));
+  EXPECT_EQ(room.GetOr("BP", -1), 0);
+}
+
 TEST_F(BossPhase, AfterARejoinWhenBothBossesAreGoneTheNextPhaseBeginsOnceTheRoadsAreClear) {
   // As one who comes back between the two bosses' ends and the master's change of phase.
   const Ref<WaveSystem> waves = RejoinWithBothBossesGone();

@@ -8,6 +8,8 @@
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/input/BlockTouchController.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/ServerCheck.h"
@@ -107,6 +109,91 @@ TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(39999, 29999));
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(Mine, Theirs));
 }
+
+/// What holds the attack of this side's box boss when the role passes from it.
+enum class EAttackWaits { ForTheBoardToRest, ThroughAPause };
+
+class OldMastersBoxes
+    : public Replay,
+      public testing::WithParamInterface<std::tuple<EEnemyType, int, EAttackWaits>> {
+ protected:
+  /// What the peer has heard of boxes since it was last asked.
+  int BoxWordsHeard() {
+    int words = 0;
+    for (const RoomEvent& event : std::exchange(peer.Events, {})) {
+      if (event.Code != RaiseEventIds::Match3CustomEvent || event.Payload.empty()) continue;
+      if (event.Payload[0] == WireValue(SubId::CreateIceBox) ||
+          event.Payload[0] == WireValue(SubId::CreateHackedBox))
+        ++words;
+    }
+    return words;
+  }
+};
+
+// This client holds a co-op match as its master, and its boss of boxes waits to attack, for the
+// board to rest or through the match's pause, as the role passes to the peer. When it goes on, the
+// boxes are the new master's to make: an old master boxed towers then and told of them, from one
+// that may decide no more, which a new master takes only for a moment after its takeover and which
+// was in no copy of its own.
+TEST_P(OldMastersBoxes, AreNeitherMadeNorToldOnceThePeerHasTakenTheRole) {
+  const auto [type, groupId, wait] = GetParam();
+  PlayAsGuest(EGameType::CoOp);
+  peer.SetMasterClient(Rooms().LocalActorNumber());
+  ASSERT_TRUE(RunUntil([] { return RelayHelper::HasAuthority(); }, 4));
+  SetBoard("r3 y1 . y2 r1 y1 b2", groupId);
+  Match3::Enemies[groupId]->SpawnEnemy(0, EnemyData(type, 50'000), groupId == 0 ? Mine : Theirs);
+  ASSERT_TRUE(RunUntil([&] { return !Match3::Enemies[groupId]->Enemies.empty(); }, 1));
+  const Ref<EnemyObject> boss = Match3::Enemies[groupId]->Enemies.front();
+  boss->MoveLock(false, EMoveLockBy::SkillRock);
+  const auto boxes = [&, type = type, groupId = groupId] {
+    return static_cast<int>(std::ranges::count_if(IndexUtil::AllIndexes(), [&](int cell) {
+      const BlockData& block = Block(cell, groupId);
+      return type == EEnemyType::BossChill ? block.HasIceBox : block.HasHacked;
+    }));
+  };
+
+  Match3::BusyIndex[groupId]->SetAsBusy(29, EBusyBy::Swapping);
+  ASSERT_TRUE(RunUntil([&] { return boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill); }, 10));
+  if (wait == EAttackWaits::ThroughAPause) {
+    GameManager::Instance()->PauseGame(false);
+    Match3::BusyIndex[groupId]->SetAsNormal(29, false);
+    Step(3);
+  }
+  ASSERT_EQ(boxes(), 0);
+  BoxWordsHeard();
+
+  // The role passes through the room service as the attack waits. Here this client hands it over:
+  // one that stands still says nothing, and then the service gives it to the peer that asks, with
+  // the same word to both; a game whose link says nothing for that long loses it in this fixture.
+  Rooms().SetMasterClient(peer.LocalActorNumber());
+  ASSERT_TRUE(RunUntil([] { return !RelayHelper::HasAuthority(); }, 1));
+
+  if (wait == EAttackWaits::ThroughAPause) GameManager::Instance()->ResumeGame(false);
+  Match3::BusyIndex[groupId]->SetAsNormal(29, false);
+  // The new master announces itself, so that this client does not take the role back.
+  for (int beat = 0; beat < 8; ++beat) {
+    PeerSends(MasterStatusEvent::Create(1), RaiseEventIds::MasterStatus);
+    RunFor(0.5);
+  }
+  ASSERT_FALSE(RelayHelper::HasAuthority());
+  EXPECT_EQ(boxes(), 0) << "made here";
+  EXPECT_EQ(BoxWordsHeard(), 0) << "told";
+  EXPECT_FALSE(boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill));
+  EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+std::string OldMastersBoxesName(const testing::TestParamInfo<OldMastersBoxes::ParamType>& info) {
+  const auto [type, groupId, wait] = info.param;
+  return Format("{0}OnBoard{1}{2}", type == EEnemyType::BossChill ? "Ice" : "Hack", groupId,
+                wait == EAttackWaits::ThroughAPause ? "ThroughAPause" : "ForTheBoardToRest");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OldMastersBoxes,
+    testing::Combine(testing::Values(EEnemyType::BossChill, EEnemyType::BossHack),
+                     testing::Values(0, 1),
+                     testing::Values(EAttackWaits::ForTheBoardToRest, EAttackWaits::ThroughAPause)),
+    OldMastersBoxesName);
 
 // In co-op enemies reach this client's goal while the master stands silent: this client counts
 // the goal fallen and waits for the master's word, which never comes. Once it has taken the

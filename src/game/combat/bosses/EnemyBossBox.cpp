@@ -80,6 +80,8 @@ void EnemyBossBox::ParseData(const Json& info) {
   ParseCounts(info);
 }
 
+bool EnemyBossBox::DecidesHere() const { return RelayHelper::HasAuthority(); }
+
 bool EnemyBossBox::HasBox(int cell) const {
   const Ref<BlockObject> view = Match3::Blocks[GroupId]->ViewAt(cell);
   return view && view->HasAnimationEffect(_kind.box);
@@ -102,7 +104,7 @@ std::vector<int> EnemyBossBox::GetTargets(int count) const {
 }
 
 Task<> EnemyBossBox::Attack(int attackIndex) {
-  if (!RelayHelper::HasAuthority()) co_return;
+  if (!DecidesHere()) co_return;
   const auto touchBlock = BlockTouch();
   if (co_await AwaitAttackChance()) co_return;
 

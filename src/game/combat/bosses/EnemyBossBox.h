@@ -48,6 +48,8 @@ class EnemyBossBox : public EnemyCellSkillBase {
                        std::function<void()> callback);
 
   void ParseData(const Json& info) override;
+  /// The authority boxes the towers of both boards.
+  bool DecidesHere() const override;
   int CountSpoiledCells() const override;
   Task<> Attack(int attackIndex) override;
   bool HasBox(int cell) const;

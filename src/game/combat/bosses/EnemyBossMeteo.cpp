@@ -56,7 +56,7 @@ int EnemyBossMeteo::CountSpoiledCells() const {
 
 Task<> EnemyBossMeteo::Attack(int attackIndex) {
   const int count = GetAttackCount(attackIndex);
-  if (IsAttackedByPeer()) {
+  if (!DecidesHere()) {
     co_await PlayClock::DelayMs(GroupId, SaturatingMultiply(count, MsPerMeteor));
     co_return;
   }

@@ -125,7 +125,7 @@ EnemyBossMortar::StruckLine EnemyBossMortar::GetStruckLine(Vec2 position, int li
 }
 
 Task<> EnemyBossMortar::Attack(int) {
-  if (IsAttackedByPeer()) {
+  if (!DecidesHere()) {
     co_await PlayClock::DelayMs(GroupId, HoldMs);
     co_return;
   }

@@ -102,7 +102,10 @@ Task<bool> EnemySkillBase::AwaitAttackChance() {
     if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return true;
     if (co_await WaitOutPause()) co_return true;
   } while (!Match3::Stables[GroupId]->IsStable());
-  co_return false;
+  // The one who picks may have changed meanwhile: an old master paused, or standing still, as the
+  // role passed boxed cells when it went on, and told of them, which the new master's copy did not
+  // show, while its own boss attacked as well.
+  co_return !DecidesHere();
 }
 
 void EnemySkillBase::PreAttack() {
@@ -140,7 +143,7 @@ Task<> EnemySkillBase::EndToldStand(int stand) {
   StandAsTold(false);
 }
 
-bool EnemySkillBase::IsAttackedByPeer() const { return !IsLocalBoard() && !GameConfig::LocalTest; }
+bool EnemySkillBase::DecidesHere() const { return IsLocalBoard() || GameConfig::LocalTest; }
 
 ScopeGuard<void (*)()> EnemySkillBase::BlockTouch() {
   Match3::Touch->SetTouchEnable(false);

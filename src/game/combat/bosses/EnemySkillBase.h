@@ -60,11 +60,13 @@ class EnemySkillBase : public GroupableObject {
   /// Runs while the boss stands still.
   virtual Task<> Attack(int attackIndex) = 0;
 
-  /// Waits until the board rests and the match runs. Gives true if the attack is off.
+  /// Waits until the board rests and the match runs. Gives true if the attack is off: the boss or
+  /// the match is over, or this side no longer picks the cells.
   Task<bool> AwaitAttackChance();
   void DisplaySmokeOnBoss() const;
-  /// Board 1 of a two-player match is attacked by the peer, which reports what it struck.
-  bool IsAttackedByPeer() const;
+  /// Whether this side picks the cells of an attack, and tells the other of them: the board's own
+  /// player for a boss that spoils its board's blocks, which the other copies.
+  virtual bool DecidesHere() const;
 
   /// Seconds, of which only the whole ones count.
   std::vector<float> _coolTimeInfo;

@@ -146,7 +146,14 @@ Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
   for (int second = 1;; ++second) {
     const int remaining = std::max(CeilToInt(spawnTime - (WaveTime() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
-    RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
+    // With the boss whose time it is: a side that followed the master at the roulette wrote
+    // nothing of the boss, and once it took the role in the countdown it wrote the time alone, so
+    // that a returner rebuilt from the room found a time with no boss, logged an error and took a
+    // meteor boss for the phase's.
+    RelayHelper::SetRoomProperty(WireTable{{Key::BossType, ToInt(_currentBossType)},
+                                           {Key::BossPhase, _currentBossData.Phase},
+                                           {Key::BossSpawnTime, remaining}},
+                                 true);
     if (RelayHelper::HasAuthority() ? remaining == 0 : HasMastersCountdownEnded()) break;
     // A master that has stopped counting (one that came back to another step of the match, or
     // whose word was lost with its link) holds this side's boss no longer than that, counted in

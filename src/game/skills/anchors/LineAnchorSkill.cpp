@@ -64,6 +64,9 @@ float LineAnchorSkill::GreatestData() const {
 Task<> LineAnchorSkill::Place(std::optional<int> sharedId, Throw values) {
   const Ref<LineAnchorObject> anchor = co_await Match3Pool::LineAnchor()->Get(_type);
   if (!anchor) co_return;
+  // One of this side's own is fetched from an empty pool in the next frame, which may see the
+  // role pass; then it is the new master's to throw, or not.
+  if (!sharedId && !RelayHelper::HasAuthority()) co_return Match3Pool::LineAnchor()->Push(anchor);
 
   const ESharedObjectType sharedType = LineAnchorTypeExtension::ToSharedObjectType(_type);
   if (sharedId) {

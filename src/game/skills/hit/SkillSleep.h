@@ -16,7 +16,9 @@ class SkillSleep final : public BlockSkillControllerBase {
 
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;
-  Task<> Sleep(Ref<EnemyObject> enemy);
+  /// `isRolled` for this side's own roll, which it tells of; else it follows the master's word
+  /// or a return's snapshot.
+  Task<> Sleep(Ref<EnemyObject> enemy, bool isRolled);
 
   std::vector<int> _ratios;
 };

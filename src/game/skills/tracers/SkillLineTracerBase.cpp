@@ -48,6 +48,8 @@ Task<> SkillLineTracerBase::Spawn(std::optional<int> sharedId, int level, Launch
   }
   const Ref<LineTracerObject> tracer = co_await Match3Pool::LineTracer()->Get(Type);
   if (!tracer) co_return;
+  // As an anchor of this side's own (`LineAnchorSkill::Place`).
+  if (!sharedId && !RelayHelper::HasAuthority()) co_return Match3Pool::LineTracer()->Push(tracer);
 
   const ESharedObjectType sharedType = LineTracerExtension::ToSharedObjectType(Type);
   if (sharedId) {
