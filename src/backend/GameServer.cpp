@@ -508,11 +508,14 @@ struct GameServer::State {
 
   /// Answers a claim that waits only on what the room service is about to tell once that has
   /// settled it, or after `HeldClaimMs` of the backend's clock as it stands, without the lock
-  /// meanwhile. Only `MaxHeldClaims` wait at once, so that the other answering threads of the
-  /// HTTP front go on. A caller in this process is answered at once: the word that it would wait
-  /// for comes from the same thread. Nor does a claim wait longer than as long again of the
-  /// host's clock, so that a backend's clock that stands still, as a test's may, holds no thread
-  /// for good.
+  /// meanwhile, `onHold` told as the wait begins and ends (so the HTTP front gives the work of
+  /// the thread that waits to another of its own). Only `MaxHeldClaims` wait at once. A caller in
+  /// this process is answered at once: the word that it would wait for comes from the same
+  /// thread. Nor does a claim wait longer than as long again of the host's clock, so that a
+  /// backend's clock that stands still, as a test's may, holds no thread for good. A claim looks
+  /// for its settling in the store only once the store has changed since it last looked: woken at
+  /// every request and hook, and to look at the clock, each of the places read its match at each,
+  /// so that the claims that wait made every request cost as many reads more.
   ///
   /// The places are shared out. Once they are full, a claim takes the place of its own account's
   /// claim that waits, else of the oldest claim of the network that holds the most, its own
@@ -521,14 +524,21 @@ struct GameServer::State {
   /// places were held for good by one network that made a claim to wait every second and a half,
   /// each for a match of its own that it never ended, and every honest claim was answered at
   /// once, before the word that settled it.
-  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
+  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller,
+                         const std::function<void(bool)>& onHold) {
     if (!Held || caller.empty()) return answer;
     const auto [matchId, userId] = *Held;
     MakeWayFor(caller, userId);
     const auto own = WaitingClaims.insert(WaitingClaims.end(),
                                           {std::string(caller), userId, /*IsMadeWay=*/false});
-    const ScopeGuard left([&] { WaitingClaims.erase(own); });
+    if (onHold) onHold(true);
+    const ScopeGuard left([&] {
+      WaitingClaims.erase(own);
+      if (onHold) onHold(false);
+    });
+    int64_t lookedAt = Db.Changes();
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
+      lookedAt = Db.Changes();
       const auto match = MatchRecord::Find(Db, matchId);
       return match && match->WaitingClaimOf(userId) != nullptr;
     };
@@ -540,7 +550,7 @@ struct GameServer::State {
     while (!isSettled && !own->IsMadeWay && Now() < until && steady_clock::now() < hostUntil) {
       // Told of every hook and request, and not of the clock, which is looked at between.
       RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
-      isSettled = !stillWaits();
+      if (Db.Changes() != lookedAt) isSettled = !stillWaits();
     }
     if (!isSettled) return answer;
     // The pay came in another request or hook, so every section of the account goes with it.
@@ -643,7 +653,6 @@ struct GameServer::State {
     bool IsMadeWay;
   };
   std::list<WaitingClaim> WaitingClaims;
-  static constexpr size_t MaxHeldClaims = 2;
   static constexpr int64_t HeldClaimMs = 3'000;
   /// How often a held claim looks at the backend's clock, which nothing tells it of.
   static constexpr std::chrono::milliseconds HeldClockLook{20};
@@ -680,7 +689,8 @@ GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::mo
 GameServer::~GameServer() = default;
 
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
-                          std::string_view caller, std::string_view key) {
+                          std::string_view caller, std::string_view key,
+                          const std::function<void(bool)>& onHold) {
   Json answer;
   {
     std::unique_lock lock(_state->Mutex);
@@ -690,7 +700,7 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
       answer = _state->Route(method, path, body, caller, key);
       // Another's claim or surrender may settle one that waits.
       _state->RoomNews.notify_all();
-      answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
+      answer = _state->AnswerOnceSettled(lock, std::move(answer), caller, onHold);
       answer.Set("time", _state->Now());
     } catch (const Refusal& refusal) {
       return _state->Refuse(refusal);

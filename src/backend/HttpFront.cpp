@@ -78,7 +78,7 @@ std::string CallerOf(const httplib::Request& request) {
 }
 
 void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& read) {
+                const httplib::ContentReader& read, const std::function<void(bool)>& onHold) {
   if (request.is_multipart_form_data()) return Reply(response, server.Refuse(Refusals::BadInput));
   std::string body;
   // A body sent compressed is read as it unpacks, and only as far as a body may be long: 809
@@ -93,7 +93,8 @@ void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Re
   }
   if (isTooLarge) return Reply(response, server.Refuse(Refusals::TooLarge));
   const std::string key = request.get_header_value(std::string(RequestKeyHeader));
-  Reply(response, server.Handle(request.method, request.path, body, CallerOf(request), key));
+  Reply(response,
+        server.Handle(request.method, request.path, body, CallerOf(request), key, onHold));
 }
 
 /// "host" and port of either end of a socket.
@@ -208,9 +209,9 @@ struct HttpFront::Reactor {
       Reply(response, server.Handle(request.method, request.path, ""));
       return Handled;
     });
-    Routes.Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& read) {
-      AnswerPost(server, request, response, read);
+    Routes.Post(".*", [this, &server](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& read) {
+      AnswerPost(server, request, response, read, [this](bool isHolding) { Hold(isHolding); });
     });
   }
 
@@ -232,7 +233,7 @@ struct HttpFront::Reactor {
     Waker = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (Waker < 0) throw std::runtime_error("cannot make an event");
     Loop = std::thread([this] { Run(); });
-    for (int index = 0; index < AnswerThreads; ++index) {
+    for (size_t index = 0; index < AnswerThreads + GameServer::MaxHeldClaims; ++index) {
       Answerers.emplace_back([this] { AnswerRequests(); });
     }
   }
@@ -451,6 +452,19 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
+  /// A thread's request begins or ends its wait for the room service.
+  void Hold(bool isHolding) {
+    {
+      const std::lock_guard lock(Mutex);
+      if (isHolding) {
+        ++Holding;
+      } else {
+        --Holding;
+      }
+    }
+    if (isHolding) Waiting.notify_one();
+  }
+
   /// The request whose network has had the least of the answering threads' time, counted since
   /// it last had nothing waiting: the game server answers one request at a time, so that a
   /// network with many connections that ask without pause would otherwise keep every other
@@ -502,7 +516,9 @@ struct HttpFront::Reactor {
       Taken taken;
       {
         std::unique_lock lock(Mutex);
-        Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
+        Waiting.wait(lock, [this] {
+          return IsStopping || (!Requests.empty() && Answering - Holding < AnswerThreads);
+        });
         if (IsStopping) return;
         taken = TakeNext();
       }
@@ -555,6 +571,12 @@ struct HttpFront::Reactor {
   int64_t WorkDone = 0;
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;
+  /// Of those, the claims that wait for the room service's word (`GameServer::Handle`), each on a
+  /// thread of its own beside the `AnswerThreads` that work: held on those, a few claims that
+  /// waited kept every other request waiting, so that only two might wait at once, and two
+  /// networks that each made a claim to wait again and again had every honest claim answered
+  /// before the word that settled it.
+  size_t Holding = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;

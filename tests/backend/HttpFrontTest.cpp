@@ -499,6 +499,12 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
        trailing + trailers(Head + 5).substr(0, Head + 1), Bad},
       {"a head at its bound", headOf(Head), Done},
       {"a head past it", headOf(Head + 1), Bad},
+      // What no head that comes whole may hold is refused as soon as it comes.
+      {"line feeds alone", std::string(Head / 2, '\n'), Bad},
+      {"a line feed alone in a head not yet whole", "POST /ping HTTP/1.1\nHost: a", Bad},
+      {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
+      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
+       Wanting},
   };
   for (const auto& each : cases) {
     for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, each.Request.size()}) {
@@ -512,6 +518,32 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       EXPECT_EQ(progress, each.Expected) << each.Name << " in pieces of " << piece;
     }
   }
+}
+
+// A head that can no longer be a request goes as soon as it shows so: waited for, a head of line
+// feeds alone, which never ends as a head does, held its connection to the deadline.
+TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
+  GameServer server{{.Content = SheetBook::ShippedFolder()}};
+  HttpFront front{server, "127.0.0.1", 0};
+  const std::string heads[] = {"\n", std::string(1000, '\n'), "POST /ping HTTP/1.1\nHost: a",
+                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28)};
+  std::vector<std::unique_ptr<Link>> links;
+  for (const std::string& head : heads) {
+    links.push_back(std::make_unique<Link>(front.Port()));
+    links.back()->Send(head);
+  }
+  // Well within the deadline, which a loaded machine does not stretch to this.
+  constexpr double Soon = HttpFront::RequestSeconds / 2;
+  for (size_t index = 0; index < links.size(); ++index) {
+    EXPECT_TRUE(links[index]->ClosesWithin(Soon)) << index;
+    EXPECT_EQ(links[index]->Heard(), "") << index;
+  }
+  // An honest head that comes a piece at a time stays.
+  Link honest(front.Port());
+  honest.Send(Ping.substr(0, 20));
+  EXPECT_FALSE(honest.ClosesWithin(0.2));
+  honest.Send(Ping.substr(20));
+  EXPECT_TRUE(honest.Answers(1));
 }
 
 /// The session of a new guest's.
@@ -767,10 +799,12 @@ Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.fi
 
 TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
   // The game server holds at most this many win claims at once for the loser's word, each for
-  // this long of its clock after the master's word that the loser's goal fell.
-  constexpr size_t HeldAtMost = 2;
+  // this long of its clock after the master's word that the loser's goal fell; more than the
+  // threads that answer others, each on a thread of its own.
+  constexpr size_t HeldAtMost = GameServer::MaxHeldClaims;
+  static_assert(HeldAtMost > HttpFront::AnswerThreads);
   constexpr int64_t HoldMs = 3'000;
-  constexpr size_t Matches = HttpFront::AnswerThreads;
+  constexpr size_t Matches = HeldAtMost + 2;
   std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   GameServer server{{.Content = SheetBook::ShippedFolder(),
                      .IsDev = true,
@@ -856,7 +890,7 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   // Each other Ann claims her win at once, on a connection of her own.
   std::vector<std::unique_ptr<Link>> claims;
   for (const Match& match : matches) claims.push_back(claimWin(match));
-  // Those past the bound are answered at once; the rest each hold an answering thread.
+  // Those past the bound are answered at once; the rest each wait on a thread of their own.
   const auto answered = [&claims] {
     std::vector<size_t> indices;
     for (size_t index = 0; index < claims.size(); ++index) {
@@ -898,14 +932,19 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   EXPECT_EQ(resultIn(BodyOf(loss.Heard()), matches[held[0]].Id), "lose");
   ASSERT_TRUE(claims[held[0]]->Answers(1));
   EXPECT_EQ(resultIn(BodyOf(claims[held[0]]->Heard()), matches[held[0]].Id), "win");
-  EXPECT_TRUE(Eventually(
-      [&front] { return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = 1}; }));
-  // The other waits while the backend's clock stands, and is answered as it stands once the
-  // clock has run its hold.
-  EXPECT_FALSE(claims[held[1]]->Answers(1, 0));
+  EXPECT_TRUE(Eventually([&front] {
+    return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = HeldAtMost - 1};
+  }));
+  // The others wait while the backend's clock stands, and are answered as they stand once the
+  // clock has run their hold.
+  for (size_t index = 1; index < held.size(); ++index) {
+    EXPECT_FALSE(claims[held[index]]->Answers(1, 0));
+  }
   now += HoldMs;
-  ASSERT_TRUE(claims[held[1]]->Answers(1));
-  EXPECT_EQ(resultIn(BodyOf(claims[held[1]]->Heard()), matches[held[1]].Id), "");
+  for (size_t index = 1; index < held.size(); ++index) {
+    ASSERT_TRUE(claims[held[index]]->Answers(1));
+    EXPECT_EQ(resultIn(BodyOf(claims[held[index]]->Heard()), matches[held[index]].Id), "");
+  }
   EXPECT_TRUE(Eventually([&front] { return front.HeldRequests() == HttpFront::Held{}; }));
   // A claim that comes longer after the master's word than an honest master's does is no master
   // ending its match on that word: it is answered at once, with every place to hold it free.
