@@ -533,9 +533,10 @@ TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
     links.back()->Send(head);
   }
   // Well within the deadline, which a loaded machine does not stretch to this.
-  constexpr double Soon = HttpFront::RequestSeconds / 2;
+  const auto soon = Clock::now() + std::chrono::duration<double>(HttpFront::RequestSeconds / 2);
   for (size_t index = 0; index < links.size(); ++index) {
-    EXPECT_TRUE(links[index]->ClosesWithin(Soon)) << index;
+    const std::chrono::duration<double> left = soon - Clock::now();
+    EXPECT_TRUE(links[index]->ClosesWithin(std::max(0.0, left.count()))) << index;
     EXPECT_EQ(links[index]->Heard(), "") << index;
   }
   // An honest head that comes a piece at a time stays.
