@@ -519,11 +519,11 @@ struct GameServer::State {
   ///
   /// The places are shared out. Once they are full, a claim takes the place of its own account's
   /// claim that waits, else of the oldest claim of the network that holds the most, its own
-  /// counted with it: so a network's claims make way for its own before another's, and one
-  /// network holds one place of two once another wants it. Taken in turn as they came, the
-  /// places were held for good by one network that made a claim to wait every second and a half,
-  /// each for a match of its own that it never ended, and every honest claim was answered at
-  /// once, before the word that settled it.
+  /// counted with it: so a network's claims make way for its own before another's. Taken in turn
+  /// as they came, the places were held for good by one network that made a claim to wait every
+  /// second and a half, each for a match of its own that it never ended, and every honest claim
+  /// was answered at once, before the word that settled it; and while each held one of the front's
+  /// few answering threads there were only two, which as many networks claiming on took.
   Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller,
                          const std::function<void(bool)>& onHold) {
     if (!Held || caller.empty()) return answer;
