@@ -306,9 +306,7 @@ struct GameServer::State {
         // and check, a crowd as fast as its allowance lets it, and each time stored would be a
         // commit of the log's pages, which pile up towards a commit that writes them into the file
         // itself, under this lock.
-        const int result = Transact(work, {}, false);
-        RoomNews.notify_all();
-        return result;
+        return Transact(work, {}, false);
       } catch (const DatabaseError& error) {
         if (!isNews) {
           TellStoreFault(error, fmt::format("[GameServer] A web hook failed: {}", error.what()));
@@ -368,7 +366,6 @@ struct GameServer::State {
         Log::Error("[GameServer] A web hook failed: {}", error.what());
       }
       UntoldNews.pop_front();
-      RoomNews.notify_all();
     }
   }
 
@@ -513,9 +510,10 @@ struct GameServer::State {
   /// this process is answered at once: the word that it would wait for comes from the same
   /// thread. Nor does a claim wait longer than as long again of the host's clock, so that a
   /// backend's clock that stands still, as a test's may, holds no thread for good. A claim looks
-  /// for its settling in the store only once the store has changed since it last looked: woken at
-  /// every request and hook, and to look at the clock, each of the places read its match at each,
-  /// so that the claims that wait made every request cost as many reads more.
+  /// for its settling every `HeldClaimLook`, and in the store only once the store has changed
+  /// since it last looked, letting the room service's questions go first: woken at every request
+  /// and hook, each of the places read its match at each, so that the claims that wait made every
+  /// request cost as many reads more, and the room service's next question waited for them.
   ///
   /// The places are shared out. Once they are full, a claim takes the place of its own account's
   /// claim that waits, else of the oldest claim of the network that holds the most, its own
@@ -548,8 +546,8 @@ struct GameServer::State {
         steady_clock::now() + std::chrono::milliseconds(2 * HeldClaimMs);
     bool isSettled = !stillWaits();
     while (!isSettled && !own->IsMadeWay && Now() < until && steady_clock::now() < hostUntil) {
-      // Told of every hook and request, and not of the clock, which is looked at between.
-      RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
+      MadeWay.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClaimLook));
+      LetHooksGoFirst(lock);
       if (Db.Changes() != lookedAt) isSettled = !stillWaits();
     }
     if (!isSettled) return answer;
@@ -585,7 +583,7 @@ struct GameServer::State {
       }
       most->IsMadeWay = true;
     }
-    RoomNews.notify_all();
+    MadeWay.notify_all();
   }
 
   /// What a stranger can bring about at will once the store fails, as on a full disk, where each
@@ -642,8 +640,8 @@ struct GameServer::State {
   std::multimap<int64_t, std::string> Due;
   /// Whether `Due` holds any, for the room service's turn to look at without the lock.
   std::atomic<bool> HasDue = false;
-  /// Told after every hook of the room service and every request.
-  std::condition_variable RoomNews;
+  /// Told when a claim that waits is to make way.
+  std::condition_variable MadeWay;
   /// The claim that the request just answered left to wait: its match and claimer.
   std::optional<std::pair<std::string, std::string>> Held;
   /// The claims that wait in `AnswerOnceSettled`, the oldest first, and who made each.
@@ -654,8 +652,10 @@ struct GameServer::State {
   };
   std::list<WaitingClaim> WaitingClaims;
   static constexpr int64_t HeldClaimMs = 3'000;
-  /// How often a held claim looks at the backend's clock, which nothing tells it of.
-  static constexpr std::chrono::milliseconds HeldClockLook{20};
+  /// How often a held claim looks at the backend's clock and, if the store has changed, at its
+  /// match: so however many requests and hooks come, the claims that wait read their matches no
+  /// more than 50 times a second each.
+  static constexpr std::chrono::milliseconds HeldClaimLook{20};
   Options Settings;
   Database Db;
   Signer Tokens;
@@ -698,8 +698,6 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
     try {
       _state->Held.reset();
       answer = _state->Route(method, path, body, caller, key);
-      // Another's claim or surrender may settle one that waits.
-      _state->RoomNews.notify_all();
       answer = _state->AnswerOnceSettled(lock, std::move(answer), caller, onHold);
       answer.Set("time", _state->Now());
     } catch (const Refusal& refusal) {
