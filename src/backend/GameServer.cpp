@@ -537,8 +537,7 @@ struct GameServer::State {
     int64_t lookedAt = Db.Changes();
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       lookedAt = Db.Changes();
-      const auto match = MatchRecord::Find(Db, matchId);
-      return match && match->WaitingClaimOf(userId) != nullptr;
+      return MatchRecord::HasWaitingClaim(Db, matchId, userId);
     };
     using std::chrono::steady_clock;
     const int64_t until = Now() + HeldClaimMs;
@@ -654,8 +653,10 @@ struct GameServer::State {
   static constexpr int64_t HeldClaimMs = 3'000;
   /// How often a held claim looks at the backend's clock and, if the store has changed, at its
   /// match: so however many requests and hooks come, the claims that wait read their matches no
-  /// more than 50 times a second each.
-  static constexpr std::chrono::milliseconds HeldClaimLook{20};
+  /// more than 20 times a second each, and an answer comes at most this much after its word. Each
+  /// look takes the lock from the request at work: with every place held, at 20 ms requests that
+  /// wrote took 45 % longer, at 50 ms 8 %.
+  static constexpr std::chrono::milliseconds HeldClaimLook{50};
   Options Settings;
   Database Db;
   Signer Tokens;
