@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -233,9 +234,21 @@ struct HttpFront::Reactor {
     Waker = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (Waker < 0) throw std::runtime_error("cannot make an event");
     Loop = std::thread([this] { Run(); });
-    for (size_t index = 0; index < AnswerThreads + GameServer::MaxHeldClaims; ++index) {
-      Answerers.emplace_back([this] { AnswerRequests(); });
-    }
+    const std::lock_guard lock(Mutex);
+    while (Threads < AnswerThreads) AddAnswerer();
+  }
+
+  /// Called with `Mutex` held.
+  void AddAnswerer() {
+    // Those that have gone are through but for their return.
+    std::erase_if(Answerers, [this](std::thread& thread) {
+      if (std::ranges::find(Gone, thread.get_id()) == Gone.end()) return false;
+      thread.join();
+      return true;
+    });
+    Gone.clear();
+    ++Threads;
+    Answerers.emplace_back([this] { AnswerRequests(); });
   }
 
   void Wake() const {
@@ -454,15 +467,15 @@ struct HttpFront::Reactor {
 
   /// A thread's request begins or ends its wait for the room service.
   void Hold(bool isHolding) {
-    {
-      const std::lock_guard lock(Mutex);
-      if (isHolding) {
-        ++Holding;
-      } else {
-        --Holding;
-      }
+    const std::lock_guard lock(Mutex);
+    if (!isHolding) {
+      --Holding;
+      return;
     }
-    if (isHolding) Waiting.notify_one();
+    ++Holding;
+    // The thread that holds is made up for, so that `AnswerThreads` work; once its claim is
+    // answered, a thread past them goes.
+    if (!IsStopping && Threads - Holding < AnswerThreads) AddAnswerer();
   }
 
   /// The request whose network has had the least of the answering threads' time, counted since
@@ -529,13 +542,20 @@ struct HttpFront::Reactor {
       connection->KeepsOpen =
           Routes.Answer(stream, ++connection->Served >= MaxRequestsPerConnection);
       connection->Request.clear();
+      bool isPast = false;
       {
         const std::lock_guard lock(Mutex);
         Charge(taken.From, taken.Due, ThreadWorkNs() - begun);
         --Answering;
         Answered.push_back(taken.Id);
+        isPast = Threads - Holding > AnswerThreads;
+        if (isPast) {
+          --Threads;
+          Gone.push_back(std::this_thread::get_id());
+        }
       }
       Wake();
+      if (isPast) return;
     }
   }
 
@@ -572,15 +592,20 @@ struct HttpFront::Reactor {
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;
   /// Of those, the claims that wait for the room service's word (`GameServer::Handle`), each on a
-  /// thread of its own beside the `AnswerThreads` that work: held on those, a few claims that
-  /// waited kept every other request waiting, so that only two might wait at once, and two
-  /// networks that each made a claim to wait again and again had every honest claim answered
-  /// before the word that settled it.
+  /// thread of its own beside the `AnswerThreads` that work, one made for it as it begins to wait:
+  /// held on those, a few claims that waited kept every other request waiting, so that only two
+  /// might wait at once, and two networks that each made a claim to wait again and again had every
+  /// honest claim answered before the word that settled it.
   size_t Holding = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;
-  std::vector<std::thread> Answerers;
+  /// `AnswerThreads`, and one more for each that holds a claim; kept as few at rest, each of the
+  /// threads that had answered kept memory of its own for good.
+  std::list<std::thread> Answerers;
+  size_t Threads = 0;
+  /// Of those, the ones that have gone, to be joined.
+  std::vector<std::thread::id> Gone;
 };
 
 HttpFront::HttpFront(GameServer& server, const std::string& host, uint16_t port,
