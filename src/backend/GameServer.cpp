@@ -529,11 +529,15 @@ struct GameServer::State {
     MakeWayFor(caller, userId);
     const auto own = WaitingClaims.insert(WaitingClaims.end(),
                                           {std::string(caller), userId, /*IsMadeWay=*/false});
-    if (onHold) onHold(true);
+    bool isHolding = false;
     const ScopeGuard left([&] {
       WaitingClaims.erase(own);
-      if (onHold) onHold(false);
+      if (isHolding) onHold(false);
     });
+    if (onHold) {
+      onHold(true);
+      isHolding = true;
+    }
     int64_t lookedAt = Db.Changes();
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       lookedAt = Db.Changes();

@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "backend/FairShare.h"
 #include "backend/HttpRequestReader.h"
@@ -247,8 +248,8 @@ struct HttpFront::Reactor {
       return true;
     });
     Gone.clear();
-    ++Threads;
     Answerers.emplace_back([this] { AnswerRequests(); });
+    ++Threads;
   }
 
   void Wake() const {
@@ -475,7 +476,13 @@ struct HttpFront::Reactor {
     ++Holding;
     // The thread that holds is made up for, so that `AnswerThreads` work; once its claim is
     // answered, a thread past them goes.
-    if (!IsStopping && Threads - Holding < AnswerThreads) AddAnswerer();
+    if (IsStopping || Threads - Holding >= AnswerThreads) return;
+    try {
+      AddAnswerer();
+    } catch (const std::system_error&) {
+      // Where no thread can be had, the claim waits on the one that took it, and one fewer
+      // answers meanwhile.
+    }
   }
 
   /// The request whose network has had the least of the answering threads' time, counted since
