@@ -659,7 +659,7 @@ struct GameServer::State {
   /// match: so however many requests and hooks come, the claims that wait read their matches no
   /// more than 20 times a second each, and an answer comes at most this much after its word. Each
   /// look takes the lock from the request at work: with every place held, at 20 ms requests that
-  /// wrote took 45 % longer, at 50 ms 8 %.
+  /// wrote took 45 % longer, at 50 ms 8 to 12 %.
   static constexpr std::chrono::milliseconds HeldClaimLook{50};
   Options Settings;
   Database Db;
