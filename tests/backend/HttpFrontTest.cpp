@@ -28,7 +28,9 @@
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
+#include "support/GuestSignIn.h"
 #include "support/RawLink.h"
+#include "support/WinsToHold.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -813,84 +815,24 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
                      .Seed = 1}};
   RoomService service{server};
   HttpFront front{server, "127.0.0.1", 0};
-  const auto post = [&server](std::string_view path, const Json& body) {
-    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
-  };
-  const auto signIn = [](const std::string& id) {
-    return Json::Object({{"platform_name", "guest"},
-                         {"platform_id", id},
-                         {"os", "a"},
-                         {"device_id", id},
-                         {"game_version", "1.0.0"}});
-  };
   const auto resultIn = [](const Json& answer, const std::string& match) {
     for (const Json& history : answer["match"]["histories"].Items()) {
       if (history.GetText("match_id") == match) return history.GetText("match_result");
     }
     return std::string();
   };
-  // In each match Ann, the master, and Bob are in its room and have played; she says that Bob's
-  // goal fell, which his own client would bear out at once by its "lose".
-  struct Match {
-    std::string Id, AnnToken, BobToken;
-  };
-  std::vector<Match> matches;
-  std::vector<RoomService::PeerId> masters;
   // And one more, whose master claims long after its word.
-  for (size_t index = 0; index <= Matches; ++index) {
-    Match match;
-    std::string annId, bobId;
-    for (auto [name, id, token] :
-         {std::tie("ann", annId, match.AnnToken), std::tie("bob", bobId, match.BobToken)}) {
-      const Json user =
-          post("/user/init/v2", signIn(fmt::format("{}{}", name, index)))["user_init"];
-      id = user.GetText("user_id");
-      token = user.GetText("token");
-    }
-    match.Id =
-        post("/match/create/v2", Json::Object({{"token", match.AnnToken}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    const auto link = [&service](const std::string& id, const std::string& token,
-                                 const RoomMessage::ToService& entry) {
-      const RoomService::PeerId peer = service.Attach({[](RoomPacket) {}, [] {}});
-      service.OnPacket(peer, EncodeToService(RoomMessage::Hello{"1", id, token}));
-      service.OnPacket(peer, EncodeToService(entry));
-      return peer;
-    };
-    const RoomService::PeerId ann =
-        link(annId, match.AnnToken,
-             RoomMessage::CreateRoom{
-                 match.Id,
-                 {.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}},
-                 {"Pvp", ELobbyKind::Filtered}});
-    // A quick versus room takes its guest only as a search seats it; each room waits alone.
-    const RoomService::PeerId bob =
-        link(bobId, match.BobToken, RoomMessage::JoinRandomRoom{{"Pvp", ELobbyKind::Filtered}, ""});
-    service.OnPacket(
-        bob, EncodeToService(RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others}));
-    service.OnPacket(
-        ann, EncodeToService(RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true}));
-    masters.push_back(ann);
-    matches.push_back(match);
-  }
-  now += 60'000;
-  for (const RoomService::PeerId ann : masters) {
-    service.OnPacket(ann, EncodeToService(RoomMessage::SetProperties{
-                              {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
-  }
-  const auto claimWin = [&front](const Match& match) {
+  std::vector<Testing::WinToHold> matches = Testing::WinsToHold(server, service, now, Matches + 1);
+  const auto claimWin = [&front](const Testing::WinToHold& match) {
     auto link = std::make_unique<Link>(front.Port());
-    link->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
-                                                        {"match_id", match.Id},
-                                                        {"match_result", "win"},
-                                                        {"boss_killed", 0}})));
+    link->Send(match.Claim());
     return link;
   };
-  const Match late = matches.back();
+  const Testing::WinToHold late = matches.back();
   matches.pop_back();
   // Each other Ann claims her win at once, on a connection of her own.
   std::vector<std::unique_ptr<Link>> claims;
-  for (const Match& match : matches) claims.push_back(claimWin(match));
+  for (const Testing::WinToHold& match : matches) claims.push_back(claimWin(match));
   // Those past the bound are answered at once; the rest each wait on a thread of their own.
   const auto answered = [&claims] {
     std::vector<size_t> indices;
@@ -916,7 +858,7 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   // Meanwhile the free threads answer anything else.
   Link ping(front.Port()), newcomer(front.Port());
   ping.Send(Ping);
-  newcomer.Send(PostOf("/user/init/v2", signIn("cid")));
+  newcomer.Send(PostOf("/user/init/v2", Testing::GuestSignIn("cid")));
   for (Link* link : {&ping, &newcomer}) {
     ASSERT_TRUE(link->Answers(1));
     EXPECT_THAT(link->Heard(), StartsWith("HTTP/1.1 200 OK"));
