@@ -658,8 +658,9 @@ struct GameServer::State {
   /// How often a held claim looks at the backend's clock and, if the store has changed, at its
   /// match: so however many requests and hooks come, the claims that wait read their matches no
   /// more than 20 times a second each, and an answer comes at most this much after its word. Each
-  /// look takes the lock from the request at work: with every place held, at 20 ms requests that
-  /// wrote took 45 % longer, at 50 ms 8 to 12 %.
+  /// look takes the lock from the request at work: with every place held, in the sanitizers'
+  /// build, at 20 ms requests that wrote took 45 % longer, at 50 ms 8 to 12 %, and in a release
+  /// build a few per cent (`RequestsBesideHeldClaims`).
   static constexpr std::chrono::milliseconds HeldClaimLook{50};
   Options Settings;
   Database Db;

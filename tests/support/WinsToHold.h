@@ -14,6 +14,7 @@
 #include "backend/GameServer.h"
 #include "backend/rooms/RoomService.h"
 #include "base/Json.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "support/GuestSignIn.h"
