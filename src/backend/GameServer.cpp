@@ -307,9 +307,7 @@ struct GameServer::State {
         // and check, a crowd as fast as its allowance lets it, and each time stored would be a
         // commit of the log's pages, which pile up towards a commit that writes them into the file
         // itself, under this lock.
-        const int result = Transact(work, {}, false);
-        RoomNews.notify_all();
-        return result;
+        return Transact(work, {}, false);
       } catch (const DatabaseError& error) {
         if (!isNews) {
           TellStoreFault(error, fmt::format("[GameServer] A web hook failed: {}", error.what()));
@@ -369,7 +367,6 @@ struct GameServer::State {
         Log::Error("[GameServer] A web hook failed: {}", error.what());
       }
       UntoldNews.pop_front();
-      RoomNews.notify_all();
     }
   }
 
@@ -509,29 +506,43 @@ struct GameServer::State {
 
   /// Answers a claim that waits only on what the room service is about to tell once that has
   /// settled it, or after `HeldClaimMs` of the backend's clock as it stands, without the lock
-  /// meanwhile. Only `MaxHeldClaims` wait at once, so that the other answering threads of the
-  /// HTTP front go on. A caller in this process is answered at once: the word that it would wait
-  /// for comes from the same thread. Nor does a claim wait longer than as long again of the
-  /// host's clock, so that a backend's clock that stands still, as a test's may, holds no thread
-  /// for good.
+  /// meanwhile, `onHold` told as the wait begins and ends (so the HTTP front gives the work of
+  /// the thread that waits to another of its own). Only `MaxHeldClaims` wait at once. A caller in
+  /// this process is answered at once: the word that it would wait for comes from the same
+  /// thread. Nor does a claim wait longer than as long again of the host's clock, so that a
+  /// backend's clock that stands still, as a test's may, holds no thread for good. A claim looks
+  /// for its settling every `HeldClaimLook`, and in the store only once the store has changed
+  /// since it last looked, letting the room service's questions go first: woken at every request
+  /// and hook, each of the places read its match at each, so that the claims that wait made every
+  /// request cost as many reads more, and the room service's next question waited for them.
   ///
   /// The places are shared out. Once they are full, a claim takes the place of its own account's
   /// claim that waits, else of the oldest claim of the network that holds the most, its own
-  /// counted with it: so a network's claims make way for its own before another's, and one
-  /// network holds one place of two once another wants it. Taken in turn as they came, the
-  /// places were held for good by one network that made a claim to wait every second and a half,
-  /// each for a match of its own that it never ended, and every honest claim was answered at
-  /// once, before the word that settled it.
-  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
+  /// counted with it: so a network's claims make way for its own before another's. Taken in turn
+  /// as they came, the places were held for good by one network that made a claim to wait every
+  /// second and a half, each for a match of its own that it never ended, and every honest claim
+  /// was answered at once, before the word that settled it; and while each held one of the front's
+  /// few answering threads there were only two, which as many networks claiming on took.
+  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller,
+                         const std::function<void(bool)>& onHold) {
     if (!Held || caller.empty()) return answer;
     const auto [matchId, userId] = *Held;
     MakeWayFor(caller, userId);
     const auto own = WaitingClaims.insert(WaitingClaims.end(),
                                           {std::string(caller), userId, /*IsMadeWay=*/false});
-    const ScopeGuard left([&] { WaitingClaims.erase(own); });
+    bool isHolding = false;
+    const ScopeGuard left([&] {
+      WaitingClaims.erase(own);
+      if (isHolding) onHold(false);
+    });
+    if (onHold) {
+      onHold(true);
+      isHolding = true;
+    }
+    int64_t lookedAt = Db.Changes();
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
-      const auto match = MatchRecord::Find(Db, matchId);
-      return match && match->WaitingClaimOf(userId) != nullptr;
+      lookedAt = Db.Changes();
+      return MatchRecord::HasWaitingClaim(Db, matchId, userId);
     };
     using std::chrono::steady_clock;
     const int64_t until = Now() + HeldClaimMs;
@@ -539,9 +550,9 @@ struct GameServer::State {
         steady_clock::now() + std::chrono::milliseconds(2 * HeldClaimMs);
     bool isSettled = !stillWaits();
     while (!isSettled && !own->IsMadeWay && Now() < until && steady_clock::now() < hostUntil) {
-      // Told of every hook and request, and not of the clock, which is looked at between.
-      RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
-      isSettled = !stillWaits();
+      MadeWay.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClaimLook));
+      LetHooksGoFirst(lock);
+      if (Db.Changes() != lookedAt) isSettled = !stillWaits();
     }
     if (!isSettled) return answer;
     // The pay came in another request or hook, so every section of the account goes with it.
@@ -576,7 +587,7 @@ struct GameServer::State {
       }
       most->IsMadeWay = true;
     }
-    RoomNews.notify_all();
+    MadeWay.notify_all();
   }
 
   /// What a stranger can bring about at will once the store fails, as on a full disk, where each
@@ -633,8 +644,8 @@ struct GameServer::State {
   std::multimap<int64_t, std::string> Due;
   /// Whether `Due` holds any, for the room service's turn to look at without the lock.
   std::atomic<bool> HasDue = false;
-  /// Told after every hook of the room service and every request.
-  std::condition_variable RoomNews;
+  /// Told when a claim that waits is to make way.
+  std::condition_variable MadeWay;
   /// The claim that the request just answered left to wait: its match and claimer.
   std::optional<std::pair<std::string, std::string>> Held;
   /// The claims that wait in `AnswerOnceSettled`, the oldest first, and who made each.
@@ -644,10 +655,14 @@ struct GameServer::State {
     bool IsMadeWay;
   };
   std::list<WaitingClaim> WaitingClaims;
-  static constexpr size_t MaxHeldClaims = 2;
   static constexpr int64_t HeldClaimMs = 3'000;
-  /// How often a held claim looks at the backend's clock, which nothing tells it of.
-  static constexpr std::chrono::milliseconds HeldClockLook{20};
+  /// How often a held claim looks at the backend's clock and, if the store has changed, at its
+  /// match: so however many requests and hooks come, the claims that wait read their matches no
+  /// more than 20 times a second each, and an answer comes at most this much after its word. Each
+  /// look takes the lock from the request at work: with every place held, in the sanitizers'
+  /// build, at 20 ms requests that wrote took 45 % longer, at 50 ms 8 to 12 %, and in a release
+  /// build a few per cent (`RequestsBesideHeldClaims`).
+  static constexpr std::chrono::milliseconds HeldClaimLook{50};
   Options Settings;
   Database Db;
   Signer Tokens;
@@ -681,7 +696,8 @@ GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::mo
 GameServer::~GameServer() = default;
 
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
-                          std::string_view caller, std::string_view key) {
+                          std::string_view caller, std::string_view key,
+                          const std::function<void(bool)>& onHold) {
   Json answer;
   {
     std::unique_lock lock(_state->Mutex);
@@ -689,9 +705,7 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
     try {
       _state->Held.reset();
       answer = _state->Route(method, path, body, caller, key);
-      // Another's claim or surrender may settle one that waits.
-      _state->RoomNews.notify_all();
-      answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
+      answer = _state->AnswerOnceSettled(lock, std::move(answer), caller, onHold);
       answer.Set("time", _state->Now());
     } catch (const Refusal& refusal) {
       return _state->Refuse(refusal);

@@ -25,6 +25,9 @@ struct Answer {
 class GameServer final : public IRoomHooks {
  public:
   static constexpr size_t MaxBodyBytes = 64 * 1024;
+  /// Claims whose answers wait at once for the room service's word that settles them (see
+  /// `Handle`), each on its caller's thread.
+  static constexpr size_t MaxHeldClaims = 16;
 
   struct Options {
     /// The database file, made if missing. ":memory:" keeps nothing.
@@ -67,9 +70,14 @@ class GameServer final : public IRoomHooks {
 
   /// One HTTP request, in one transaction. Never throws. `caller` is where it came from, or empty
   /// for a caller in this process. `key` names the request across its retries: a retry of one
-  /// that changed something is answered as it was then, and nothing is done twice.
+  /// that changed something is answered as it was then, and nothing is done twice. A claim whose
+  /// answer the room service is about to settle waits for that on the calling thread, for a few
+  /// seconds at the most, without the server's lock: `onHold` is told, with true, as that wait
+  /// begins, and with false as it ends, so that a caller that answers others on a few threads
+  /// can let another thread take their work meanwhile.
   Answer Handle(std::string_view method, std::string_view path, std::string_view body,
-                std::string_view caller = {}, std::string_view key = {});
+                std::string_view caller = {}, std::string_view key = {},
+                const std::function<void(bool)>& onHold = {});
   /// The error answer for a request that never got as far as `Handle`.
   Answer Refuse(const Refusal& refusal);
   /// The device id that the account to sign in last recorded, if any: for an embedded server's

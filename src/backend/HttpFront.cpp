@@ -16,9 +16,11 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "backend/FairShare.h"
 #include "backend/HttpRequestReader.h"
@@ -78,7 +80,7 @@ std::string CallerOf(const httplib::Request& request) {
 }
 
 void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& read) {
+                const httplib::ContentReader& read, const std::function<void(bool)>& onHold) {
   if (request.is_multipart_form_data()) return Reply(response, server.Refuse(Refusals::BadInput));
   std::string body;
   // A body sent compressed is read as it unpacks, and only as far as a body may be long: 809
@@ -93,7 +95,8 @@ void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Re
   }
   if (isTooLarge) return Reply(response, server.Refuse(Refusals::TooLarge));
   const std::string key = request.get_header_value(std::string(RequestKeyHeader));
-  Reply(response, server.Handle(request.method, request.path, body, CallerOf(request), key));
+  Reply(response,
+        server.Handle(request.method, request.path, body, CallerOf(request), key, onHold));
 }
 
 /// "host" and port of either end of a socket.
@@ -208,9 +211,9 @@ struct HttpFront::Reactor {
       Reply(response, server.Handle(request.method, request.path, ""));
       return Handled;
     });
-    Routes.Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& read) {
-      AnswerPost(server, request, response, read);
+    Routes.Post(".*", [this, &server](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& read) {
+      AnswerPost(server, request, response, read, [this](bool isHolding) { Hold(isHolding); });
     });
   }
 
@@ -232,9 +235,21 @@ struct HttpFront::Reactor {
     Waker = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (Waker < 0) throw std::runtime_error("cannot make an event");
     Loop = std::thread([this] { Run(); });
-    for (int index = 0; index < AnswerThreads; ++index) {
-      Answerers.emplace_back([this] { AnswerRequests(); });
-    }
+    const std::lock_guard lock(Mutex);
+    while (Threads < AnswerThreads) AddAnswerer();
+  }
+
+  /// Called with `Mutex` held.
+  void AddAnswerer() {
+    // Those that have gone are through but for their return.
+    std::erase_if(Answerers, [this](std::thread& thread) {
+      if (std::ranges::find(Gone, thread.get_id()) == Gone.end()) return false;
+      thread.join();
+      return true;
+    });
+    Gone.clear();
+    Answerers.emplace_back([this] { AnswerRequests(); });
+    ++Threads;
   }
 
   void Wake() const {
@@ -451,6 +466,25 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
+  /// A thread's request begins or ends its wait for the room service.
+  void Hold(bool isHolding) {
+    const std::lock_guard lock(Mutex);
+    if (!isHolding) {
+      --Holding;
+      return;
+    }
+    ++Holding;
+    // The thread that holds is made up for, so that `AnswerThreads` work; once its claim is
+    // answered, a thread past them goes.
+    if (IsStopping || Threads - Holding >= AnswerThreads) return;
+    try {
+      AddAnswerer();
+    } catch (const std::system_error&) {
+      // Where no thread can be had, the claim waits on the one that took it, and one fewer
+      // answers meanwhile.
+    }
+  }
+
   /// The request whose network has had the least of the answering threads' time, counted since
   /// it last had nothing waiting: the game server answers one request at a time, so that a
   /// network with many connections that ask without pause would otherwise keep every other
@@ -502,7 +536,9 @@ struct HttpFront::Reactor {
       Taken taken;
       {
         std::unique_lock lock(Mutex);
-        Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
+        Waiting.wait(lock, [this] {
+          return IsStopping || (!Requests.empty() && Answering - Holding < AnswerThreads);
+        });
         if (IsStopping) return;
         taken = TakeNext();
       }
@@ -513,13 +549,20 @@ struct HttpFront::Reactor {
       connection->KeepsOpen =
           Routes.Answer(stream, ++connection->Served >= MaxRequestsPerConnection);
       connection->Request.clear();
+      bool isPast = false;
       {
         const std::lock_guard lock(Mutex);
         Charge(taken.From, taken.Due, ThreadWorkNs() - begun);
         --Answering;
         Answered.push_back(taken.Id);
+        isPast = Threads - Holding > AnswerThreads;
+        if (isPast) {
+          --Threads;
+          Gone.push_back(std::this_thread::get_id());
+        }
       }
       Wake();
+      if (isPast) return;
     }
   }
 
@@ -555,10 +598,21 @@ struct HttpFront::Reactor {
   int64_t WorkDone = 0;
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;
+  /// Of those, the claims that wait for the room service's word (`GameServer::Handle`), each on a
+  /// thread of its own beside the `AnswerThreads` that work, one made for it as it begins to wait:
+  /// held on those, a few claims that waited kept every other request waiting, so that only two
+  /// might wait at once, and two networks that each made a claim to wait again and again had every
+  /// honest claim answered before the word that settled it.
+  size_t Holding = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;
-  std::vector<std::thread> Answerers;
+  /// `AnswerThreads`, and one more for each that holds a claim; kept as few at rest, each of the
+  /// threads that had answered kept memory of its own for good.
+  std::list<std::thread> Answerers;
+  size_t Threads = 0;
+  /// Of those, the ones that have gone, to be joined.
+  std::vector<std::thread::id> Gone;
 };
 
 HttpFront::HttpFront(GameServer& server, const std::string& host, uint16_t port,

@@ -19,7 +19,9 @@ class HttpFront {
   static constexpr size_t MaxConnections = 256;
   /// The threads that answer complete requests, the network that has had least of their work
   /// first. The game server answers one at a time; the others only parse and route meanwhile.
-  static constexpr int AnswerThreads = 4;
+  /// Besides, a thread for each claim that waits for the room service's word, so that these
+  /// always work whatever waits.
+  static constexpr size_t AnswerThreads = 4;
 
   /// Port 0 takes any free one. Throws std::runtime_error if it cannot listen there.
   /// `requestSeconds` shortens the deadline, for tests of clients that never finish.

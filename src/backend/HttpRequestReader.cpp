@@ -71,7 +71,9 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
     switch (_part) {
       case EPart::Head: {
         const size_t end = FindEnd(input, at, "\r\n\r\n");
-        if (end == std::string_view::npos) return left > MaxHeadBytes ? Bad : Wanting;
+        if (end == std::string_view::npos) {
+          return left > MaxHeadBytes || !CanStillBeAHead(input.substr(at)) ? Bad : Wanting;
+        }
         if (end + 4 - at > MaxHeadBytes || !ReadHead(input.substr(at, end + 2 - at))) return Bad;
         at = end + 4;
         break;
@@ -119,6 +121,18 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
     }
   }
   return Done;
+}
+
+bool HttpRequestReader::CanStillBeAHead(std::string_view head) {
+  // The bytes looked at before stay as they were; the last of them may be the carriage return
+  // of a line feed that has come since.
+  for (; _lookedAt < head.size(); ++_lookedAt) {
+    const char each = head[_lookedAt];
+    if (each == '\0' || (each == '\n' && (_lookedAt == 0 || head[_lookedAt - 1] != '\r'))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool HttpRequestReader::ReadHead(std::string_view head) {

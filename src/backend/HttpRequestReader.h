@@ -26,7 +26,7 @@ class HttpRequestReader {
   /// Bad is for framing that cannot be trusted: conflicting or malformed lengths, folded headers,
   /// a line feed or NUL within a line of the head, a header name that is no token, a framing value
   /// padded by other than spaces and tabs, a transfer coding other than chunked, or a head that is
-  /// too long.
+  /// too long. A line feed alone or a NUL is Bad as soon as it comes, before the head is whole.
   EProgress Read(std::string& input);
 
   /// The client waits to be told to go on before it sends the body.
@@ -44,6 +44,10 @@ class HttpRequestReader {
   /// Reads on from `at` in `input`, and moves `at` past what belongs to this request.
   EProgress ReadFrom(std::string_view input, size_t& at);
   bool ReadHead(std::string_view head);
+  /// Whether the head that has not all arrived holds no line feed alone and no NUL, either of
+  /// which `ReadHead` refuses once it comes whole. Waited for, a head of line feeds alone, which
+  /// never holds the blank line that ends a head, held its connection until the deadline.
+  bool CanStillBeAHead(std::string_view head);
   /// Keeps what fits of a piece of the body, which is all read.
   void Keep(std::string_view piece);
   /// A line without its CRLF, read from `at` on; nothing while it has not all arrived.
@@ -62,6 +66,8 @@ class HttpRequestReader {
   /// How much of the part that begins the input has been searched for its end: searched anew at
   /// every piece, a head that came a few bytes at a time cost the square of its length.
   size_t _searched = 0;
+  /// How much of the head that has not all arrived has been looked at by `CanStillBeAHead`.
+  size_t _lookedAt = 0;
   /// Without the headers that frame the body or that the router is not to act on, and with gzip
   /// alone of the codings that the answer may be packed in.
   std::string _head;

@@ -28,7 +28,9 @@
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
+#include "support/GuestSignIn.h"
 #include "support/RawLink.h"
+#include "support/WinsToHold.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -499,6 +501,12 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
        trailing + trailers(Head + 5).substr(0, Head + 1), Bad},
       {"a head at its bound", headOf(Head), Done},
       {"a head past it", headOf(Head + 1), Bad},
+      // What no head that comes whole may hold is refused as soon as it comes.
+      {"line feeds alone", std::string(Head / 2, '\n'), Bad},
+      {"a line feed alone in a head not yet whole", "POST /ping HTTP/1.1\nHost: a", Bad},
+      {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
+      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
+       Wanting},
   };
   for (const auto& each : cases) {
     for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, each.Request.size()}) {
@@ -512,6 +520,33 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       EXPECT_EQ(progress, each.Expected) << each.Name << " in pieces of " << piece;
     }
   }
+}
+
+// A head that can no longer be a request goes as soon as it shows so: waited for, a head of line
+// feeds alone, which never ends as a head does, held its connection to the deadline.
+TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
+  GameServer server{{.Content = SheetBook::ShippedFolder()}};
+  HttpFront front{server, "127.0.0.1", 0};
+  const std::string heads[] = {"\n", std::string(1000, '\n'), "POST /ping HTTP/1.1\nHost: a",
+                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28)};
+  std::vector<std::unique_ptr<Link>> links;
+  for (const std::string& head : heads) {
+    links.push_back(std::make_unique<Link>(front.Port()));
+    links.back()->Send(head);
+  }
+  // Well within the deadline, which a loaded machine does not stretch to this.
+  const auto soon = Clock::now() + std::chrono::duration<double>(HttpFront::RequestSeconds / 2);
+  for (size_t index = 0; index < links.size(); ++index) {
+    const std::chrono::duration<double> left = soon - Clock::now();
+    EXPECT_TRUE(links[index]->ClosesWithin(std::max(0.0, left.count()))) << index;
+    EXPECT_EQ(links[index]->Heard(), "") << index;
+  }
+  // An honest head that comes a piece at a time stays.
+  Link honest(front.Port());
+  honest.Send(Ping.substr(0, 20));
+  EXPECT_FALSE(honest.ClosesWithin(0.2));
+  honest.Send(Ping.substr(20));
+  EXPECT_TRUE(honest.Answers(1));
 }
 
 /// The session of a new guest's.
@@ -767,10 +802,12 @@ Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.fi
 
 TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
   // The game server holds at most this many win claims at once for the loser's word, each for
-  // this long of its clock after the master's word that the loser's goal fell.
-  constexpr size_t HeldAtMost = 2;
+  // this long of its clock after the master's word that the loser's goal fell; more than the
+  // threads that answer others, each on a thread of its own.
+  constexpr size_t HeldAtMost = GameServer::MaxHeldClaims;
+  static_assert(HeldAtMost > HttpFront::AnswerThreads);
   constexpr int64_t HoldMs = 3'000;
-  constexpr size_t Matches = HttpFront::AnswerThreads;
+  constexpr size_t Matches = HeldAtMost + 2;
   std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   GameServer server{{.Content = SheetBook::ShippedFolder(),
                      .IsDev = true,
@@ -778,85 +815,25 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
                      .Seed = 1}};
   RoomService service{server};
   HttpFront front{server, "127.0.0.1", 0};
-  const auto post = [&server](std::string_view path, const Json& body) {
-    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
-  };
-  const auto signIn = [](const std::string& id) {
-    return Json::Object({{"platform_name", "guest"},
-                         {"platform_id", id},
-                         {"os", "a"},
-                         {"device_id", id},
-                         {"game_version", "1.0.0"}});
-  };
   const auto resultIn = [](const Json& answer, const std::string& match) {
     for (const Json& history : answer["match"]["histories"].Items()) {
       if (history.GetText("match_id") == match) return history.GetText("match_result");
     }
     return std::string();
   };
-  // In each match Ann, the master, and Bob are in its room and have played; she says that Bob's
-  // goal fell, which his own client would bear out at once by its "lose".
-  struct Match {
-    std::string Id, AnnToken, BobToken;
-  };
-  std::vector<Match> matches;
-  std::vector<RoomService::PeerId> masters;
   // And one more, whose master claims long after its word.
-  for (size_t index = 0; index <= Matches; ++index) {
-    Match match;
-    std::string annId, bobId;
-    for (auto [name, id, token] :
-         {std::tie("ann", annId, match.AnnToken), std::tie("bob", bobId, match.BobToken)}) {
-      const Json user =
-          post("/user/init/v2", signIn(fmt::format("{}{}", name, index)))["user_init"];
-      id = user.GetText("user_id");
-      token = user.GetText("token");
-    }
-    match.Id =
-        post("/match/create/v2", Json::Object({{"token", match.AnnToken}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    const auto link = [&service](const std::string& id, const std::string& token,
-                                 const RoomMessage::ToService& entry) {
-      const RoomService::PeerId peer = service.Attach({[](RoomPacket) {}, [] {}});
-      service.OnPacket(peer, EncodeToService(RoomMessage::Hello{"1", id, token}));
-      service.OnPacket(peer, EncodeToService(entry));
-      return peer;
-    };
-    const RoomService::PeerId ann =
-        link(annId, match.AnnToken,
-             RoomMessage::CreateRoom{
-                 match.Id,
-                 {.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}},
-                 {"Pvp", ELobbyKind::Filtered}});
-    // A quick versus room takes its guest only as a search seats it; each room waits alone.
-    const RoomService::PeerId bob =
-        link(bobId, match.BobToken, RoomMessage::JoinRandomRoom{{"Pvp", ELobbyKind::Filtered}, ""});
-    service.OnPacket(
-        bob, EncodeToService(RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others}));
-    service.OnPacket(
-        ann, EncodeToService(RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true}));
-    masters.push_back(ann);
-    matches.push_back(match);
-  }
-  now += 60'000;
-  for (const RoomService::PeerId ann : masters) {
-    service.OnPacket(ann, EncodeToService(RoomMessage::SetProperties{
-                              {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
-  }
-  const auto claimWin = [&front](const Match& match) {
+  std::vector<Testing::WinToHold> matches = Testing::WinsToHold(server, service, now, Matches + 1);
+  const auto claimWin = [&front](const Testing::WinToHold& match) {
     auto link = std::make_unique<Link>(front.Port());
-    link->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
-                                                        {"match_id", match.Id},
-                                                        {"match_result", "win"},
-                                                        {"boss_killed", 0}})));
+    link->Send(match.Claim());
     return link;
   };
-  const Match late = matches.back();
+  const Testing::WinToHold late = matches.back();
   matches.pop_back();
   // Each other Ann claims her win at once, on a connection of her own.
   std::vector<std::unique_ptr<Link>> claims;
-  for (const Match& match : matches) claims.push_back(claimWin(match));
-  // Those past the bound are answered at once; the rest each hold an answering thread.
+  for (const Testing::WinToHold& match : matches) claims.push_back(claimWin(match));
+  // Those past the bound are answered at once; the rest each wait on a thread of their own.
   const auto answered = [&claims] {
     std::vector<size_t> indices;
     for (size_t index = 0; index < claims.size(); ++index) {
@@ -881,7 +858,7 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   // Meanwhile the free threads answer anything else.
   Link ping(front.Port()), newcomer(front.Port());
   ping.Send(Ping);
-  newcomer.Send(PostOf("/user/init/v2", signIn("cid")));
+  newcomer.Send(PostOf("/user/init/v2", Testing::GuestSignIn("cid")));
   for (Link* link : {&ping, &newcomer}) {
     ASSERT_TRUE(link->Answers(1));
     EXPECT_THAT(link->Heard(), StartsWith("HTTP/1.1 200 OK"));
@@ -898,14 +875,19 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   EXPECT_EQ(resultIn(BodyOf(loss.Heard()), matches[held[0]].Id), "lose");
   ASSERT_TRUE(claims[held[0]]->Answers(1));
   EXPECT_EQ(resultIn(BodyOf(claims[held[0]]->Heard()), matches[held[0]].Id), "win");
-  EXPECT_TRUE(Eventually(
-      [&front] { return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = 1}; }));
-  // The other waits while the backend's clock stands, and is answered as it stands once the
-  // clock has run its hold.
-  EXPECT_FALSE(claims[held[1]]->Answers(1, 0));
+  EXPECT_TRUE(Eventually([&front] {
+    return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = HeldAtMost - 1};
+  }));
+  // The others wait while the backend's clock stands, and are answered as they stand once the
+  // clock has run their hold.
+  for (size_t index = 1; index < held.size(); ++index) {
+    EXPECT_FALSE(claims[held[index]]->Answers(1, 0));
+  }
   now += HoldMs;
-  ASSERT_TRUE(claims[held[1]]->Answers(1));
-  EXPECT_EQ(resultIn(BodyOf(claims[held[1]]->Heard()), matches[held[1]].Id), "");
+  for (size_t index = 1; index < held.size(); ++index) {
+    ASSERT_TRUE(claims[held[index]]->Answers(1));
+    EXPECT_EQ(resultIn(BodyOf(claims[held[index]]->Heard()), matches[held[index]].Id), "");
+  }
   EXPECT_TRUE(Eventually([&front] { return front.HeldRequests() == HttpFront::Held{}; }));
   // A claim that comes longer after the master's word than an honest master's does is no master
   // ending its match on that word: it is answered at once, with every place to hold it free.

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "backend/GameServer.h"
 #include "backend/rules/Matches.h"
 #include "base/Enum.h"
 #include "base/Json.h"
@@ -994,18 +995,27 @@ TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileI
   }
 }
 
-// A party holds both places that the backend has for claims waiting on the room service: two co-op
-// claims of its own matches, each beyond its master's word, which never comes, from one network
-// or from two. Then Ann claims her wave 3 as her word of it comes. Her claim waits for the word and
-// is answered with its keys, whatever the party claims after it from a network of its own. Before,
-// the places went in turn as they came, and hers was answered at once, before the word, with
-// nothing paid.
+// A party holds places that the backend has for claims waiting on the room service: co-op claims
+// of its own matches, each beyond its master's word, which never comes, from one network or from
+// several. Then Ann claims her wave 3 as her word of it comes. Her claim waits for the word and is
+// answered with its keys, whatever the party claims after it from networks of its own. Before, the
+// places went in turn as they came, and hers was answered at once, before the word, with nothing
+// paid; and then, with two places, four networks that claimed on around hers pushed it out.
 TEST_F(BackendRooms, HeldClaimsOfOneNetworkMakeWayForAnothersClaim) {
-  enum class EParty { OneNetwork, TwoNetworks, OneNetworkThatClaimsAgain };
+  const struct {
+    std::string Name;
+    int Networks, Before, After;
+  } parties[] = {
+      {"one network", 1, 2, 0},
+      {"two networks", 2, 2, 0},
+      {"one network that claims again", 1, 2, 1},
+      {"more networks than two places, claiming on after hers", 6, 3, 3},
+      {"every place, of four networks, and two more after hers", 4,
+       static_cast<int>(Backend::GameServer::MaxHeldClaims), 2},
+  };
   int round = 0;
-  for (const EParty party :
-       {EParty::OneNetwork, EParty::TwoNetworks, EParty::OneNetworkThatClaimsAgain}) {
-    SCOPED_TRACE(EnumName(party));
+  for (const auto& party : parties) {
+    SCOPED_TRACE(party.Name);
     players.clear();
     ++round;
     // Every network of a round its own, for the allowance of new accounts.
@@ -1015,10 +1025,8 @@ TEST_F(BackendRooms, HeldClaimsOfOneNetworkMakeWayForAnothersClaim) {
       std::string Match, From;
     };
     std::vector<Rogue> rogues;
-    const int networks = party == EParty::TwoNetworks ? 2 : 1;
-    const int claims = party == EParty::OneNetworkThatClaimsAgain ? 3 : 2;
-    for (int index = 0; index < claims; ++index) {
-      const std::string from = network(index % networks);
+    for (int index = 0; index < party.Before + party.After; ++index) {
+      const std::string from = network(index % party.Networks);
       Player& master = Enter(Format("rogue{0}-{1}", round, index), from + "2", from + "1");
       Player& partner = Enter(Format("rogue{0}-{1}b", round, index), from + "3", from + "1");
       rogues.push_back({&master, BeginCoOpAtWaveTwo(master, partner), from + "1"});
@@ -1038,14 +1046,17 @@ TEST_F(BackendRooms, HeldClaimsOfOneNetworkMakeWayForAnothersClaim) {
             Json::Object({{"match_id", rogue.Match}, {"max_wave", 3}, {"boss_killed", 0}}),
             rogue.From);
       });
-      waitAMoment();
     };
-    claimOfRogue(rogues[0]);
-    claimOfRogue(rogues[1]);
+    // All within the hold of the first.
+    for (int index = 0; index < party.Before; ++index) claimOfRogue(rogues[index]);
+    waitAMoment();
     Json answer;
     std::thread claimer([&] { answer = ClaimCoOp(ann, match, 3); });
     waitAMoment();
-    if (claims == 3) claimOfRogue(rogues[2]);
+    for (int index = party.Before; index < party.Before + party.After; ++index) {
+      claimOfRogue(rogues[index]);
+    }
+    if (party.After > 0) waitAMoment();
     bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
     SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
     claimer.join();

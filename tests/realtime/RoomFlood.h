@@ -231,7 +231,13 @@ struct RoomFlood {
           break;
         case EStep::Creating:
           if (!host.IsWelcome || !guest.IsWelcome) break;
-          host.Say(RoomMessage::CreateRoom{RoomName, {}, Lobby});
+          // As an honest host opens the room of its quick versus, with its game type: the backend
+          // refuses to open a match's room that does not tell it, and the pair of the benchmarks
+          // against the backend in its own process was never seated, its beats never measured.
+          host.Say(RoomMessage::CreateRoom{
+              RoomName,
+              {.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}},
+              Lobby});
           step = EStep::Joining;
           break;
         case EStep::Joining:

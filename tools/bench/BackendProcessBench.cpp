@@ -310,6 +310,9 @@ void ReportPair(benchmark::State& state, const Testing::RoomFlood::Report& repor
   state.counters["late_beats"] = report.LateBeats;
   state.counters["pair_lost"] = report.IsPairLost;
   if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend.Log());
+  // Told, so that a pair kept out by what it did itself is not read as one kept out by a flood:
+  // a room opened unlike the game's was refused in every run, and read as a pass.
+  if (!report.Seated) fmt::print(stderr, "The pair was never seated:\n{}\n", backend.Log());
 }
 
 /// Ends the sampling and the pings of a flood's run, and reports them with what the pair saw.

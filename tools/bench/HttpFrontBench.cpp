@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,7 +26,10 @@
 #include "Measures.h"
 #include "SlowSenders.h"
 #include "backend/HttpFront.h"
+#include "backend/rooms/RoomService.h"
 #include "base/Log.h"
+#include "support/RawLink.h"
+#include "support/WinsToHold.h"
 
 namespace Lumaris {
 namespace {
@@ -254,6 +258,59 @@ void HttpFrontAnswersTheSheets(benchmark::State& state) {
 BENCHMARK(HttpFrontAnswersTheSheets)
     ->ArgName("coding")
     ->DenseRange(0, std::size(AcceptedCodings) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+/// What claims that wait for the room service's word cost the requests of everyone else: a crowd
+/// of writes asked one after another of the game server, beside that many win claims that wait
+/// over the front, each for a loser's word that never comes, on a clock that stands still.
+/// Arguments: how many claims wait. Woken at every request and hook, each reading its match, with
+/// every place held the claims that waited made each write take 4.4 times as long (a release
+/// build: 1.76 ms where 0.40 ms); looking every 50 ms, a few per cent at the most (0.42 to 0.43 ms
+/// where 0.40 to 0.45 ms).
+void RequestsBesideHeldClaims(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const auto holding = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    ScratchDatabase scratch;
+    std::atomic<int64_t> now = 1'900'000'000'000;
+    GameServer server{{.Database = scratch.Path,
+                       .Content = SheetBook::ShippedFolder(),
+                       .Clock = [&now] { return now.load(); }}};
+    RoomService service{server};
+    HttpFront front{server, "127.0.0.1", 0};
+    const std::vector<Testing::WinToHold> wins =
+        Testing::WinsToHold(server, service, now, std::max<size_t>(holding, 1));
+    std::vector<std::unique_ptr<Testing::RawLink>> claims;
+    for (size_t index = 0; index < holding; ++index) {
+      claims.push_back(std::make_unique<Testing::RawLink>(front.Port()));
+      claims.back()->Send(wins[index].Claim());
+    }
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (front.HeldRequests().Answering < holding && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.counters["held"] = static_cast<double>(front.HeldRequests().Answering);
+    // Well within the 6 s of the host's clock that a claim waits at the most.
+    constexpr int Writes = 1000;
+    const auto start = Clock::now();
+    for (int index = 0; index < Writes; ++index) {
+      server.Handle("POST", "/kv/put",
+                    Json::Object({{"token", wins[0].BobToken},
+                                  {"payload", Json::Object({{"n", index}}).Dump()}})
+                        .Dump());
+    }
+    state.counters["write_us"] =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / Writes;
+    now += 10'000;
+    for (const auto& claim : claims) claim->Answers(1, 7);
+  }
+}
+
+BENCHMARK(RequestsBesideHeldClaims)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(GameServer::MaxHeldClaims)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

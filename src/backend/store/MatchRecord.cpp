@@ -97,6 +97,17 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
       .Waiting = ReadWaiting(stored)};
 }
 
+bool MatchRecord::HasWaitingClaim(Database& database, std::string_view id,
+                                  std::string_view userId) {
+  const Json stored = database.Document(
+      "SELECT json_object('given_up', json_extract(document, '$.given_up'), 'waiting', "
+      "json_extract(document, '$.waiting')) FROM matches WHERE id = ?",
+      {id});
+  if (!stored) return false;
+  const std::vector<WaitingClaim> waiting = ReadWaiting(stored);
+  return std::ranges::find(waiting, userId, &WaitingClaim::UserId) != waiting.end();
+}
+
 std::optional<MatchRecord> MatchRecord::FindByNumber(Database& database, std::string_view number) {
   const Json id = database.Value("SELECT id FROM matches WHERE number = ?", {number});
   return id ? Find(database, id.AsString()) : std::nullopt;

@@ -134,6 +134,9 @@ struct MatchRecord {
 
   static std::optional<MatchRecord> Find(Database& database, std::string_view id);
   static std::optional<MatchRecord> FindByNumber(Database& database, std::string_view number);
+  /// Whether the match of `id` is on file with a claim of `userId` that waits: read without the
+  /// rest of the record, for a claim that looks again and again.
+  static bool HasWaitingClaim(Database& database, std::string_view id, std::string_view userId);
   void Save(Database& database) const;
 
   /// "pvp", "coop", "pvp_friend" or "coop_friend".
