@@ -87,12 +87,14 @@ class Stage {
     for (int frame = 0; frame < frames; ++frame) client.GetDriver().Step();
   }
 
-  /// In the room, with the match rebuilt from the snapshot, as a returning player finds it.
-  bool Rejoin(const WireTable& properties) {
-    if (!_snapshot || !Enter(properties)) return false;
+  /// In the room, with the match rebuilt from the snapshot (the honest one when none is given), as
+  /// a returning player finds it.
+  bool Rejoin(const WireTable& properties, std::shared_ptr<Match3RejoinData> snapshot = nullptr) {
+    if (!snapshot) snapshot = _snapshot;
+    if (!snapshot || !Enter(properties)) return false;
     // The sheet decoder leaves whatever it took in the tables; a match plays on the shipped ones.
     MatchStage::LoadShippedSheets();
-    Match3::RejoinData = _snapshot;
+    Match3::RejoinData = std::move(snapshot);
     Run(MatchStage::Build(true, true, Decks()));
     if (Match3::Initialized) FlowSystem::Instance()->Rejoin();
     return Match3::Initialized;
@@ -106,6 +108,7 @@ class Stage {
 
   ScriptedRoom& Room() { return *_room; }
   const WireTable& MatchProperties() const { return _properties; }
+  const std::shared_ptr<Match3RejoinData>& Snapshot() const { return _snapshot; }
 
  private:
   static std::array<std::vector<EBlockSkillType>, 2> Decks() {
@@ -150,6 +153,20 @@ constexpr uint8_t EventCodes[] = {RaiseEventIds::Match3CustomEvent, RaiseEventId
                                   RaiseEventIds::SyncSharedObjectDetailInfo,
                                   RaiseEventIds::Match3ServerCheck, RaiseEventIds::MasterStatus};
 
+/// Every text of a snapshot, of every layer of both boards, in one order.
+std::vector<std::string*> TextsOf(Match3RejoinData& snapshot) {
+  std::vector<std::string*> texts;
+  for (Match3RejoinData::Texts* layer :
+       {&snapshot.BlockData, &snapshot.ObstacleData, &snapshot.PointData, &snapshot.EnemyData,
+        &snapshot.LineAnchors, &snapshot.LineTracers}) {
+    for (auto& [actor, text] : *layer) texts.push_back(&text);
+  }
+  for (auto& [actor, skills] : snapshot.SkillData) {
+    for (auto& [skill, text] : skills) texts.push_back(&text);
+  }
+  return texts;
+}
+
 }  // namespace
 
 void Step() { TheStage().Steps(1); }
@@ -175,6 +192,23 @@ void FuzzEvent(std::span<const uint8_t> bytes) {
     stage.Room().Deliver(RoomEvent{.Code = code, .Sender = PeerActor, .Payload = *payload});
     stage.Steps(60);
   }
+  stage.Leave();
+}
+
+void FuzzSnapshot(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  Stage& stage = TheStage();
+  if (!stage.Snapshot()) return;
+  // A whole snapshot as the one who stayed sends it, or the honest one with one text its own.
+  std::shared_ptr<Match3RejoinData> snapshot = Match3RejoinData::Decode(bytes.subspan(1));
+  if (!snapshot) {
+    snapshot = std::make_shared<Match3RejoinData>(*stage.Snapshot());
+    const std::vector<std::string*> texts = TextsOf(*snapshot);
+    if (texts.empty()) return;
+    *texts[bytes[0] % texts.size()] =
+        std::string(reinterpret_cast<const char*>(bytes.data() + 1), bytes.size() - 1);
+  }
+  if (stage.Rejoin(stage.MatchProperties(), std::move(snapshot))) stage.Steps(60);
   stage.Leave();
 }
 

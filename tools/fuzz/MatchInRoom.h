@@ -15,5 +15,9 @@ void FuzzRoomProperties(std::span<const uint8_t> bytes);
 /// The match that a returning player rebuilds, then the opponent's event: the first byte picks
 /// its code and the rest is its payload.
 void FuzzEvent(std::span<const uint8_t> bytes);
+/// The match that a returning player rebuilds from the snapshot these bytes encode, whole; or,
+/// where they encode none, from the honest snapshot with the text that the first byte picks
+/// replaced by the rest.
+void FuzzSnapshot(std::span<const uint8_t> bytes);
 
 }  // namespace Lumaris::MatchInRoom
