@@ -149,6 +149,9 @@ Stage& TheStage() {
   return stage;
 }
 
+/// Of the room service's messages, as many as one input holds.
+constexpr int MostServiceMessages = 16;
+
 constexpr uint8_t EventCodes[] = {RaiseEventIds::Match3CustomEvent, RaiseEventIds::SyncSharedObject,
                                   RaiseEventIds::SyncSharedObjectDetailInfo,
                                   RaiseEventIds::Match3ServerCheck, RaiseEventIds::MasterStatus};
@@ -209,6 +212,22 @@ void FuzzSnapshot(std::span<const uint8_t> bytes) {
         std::string(reinterpret_cast<const char*>(bytes.data() + 1), bytes.size() - 1);
   }
   if (stage.Rejoin(stage.MatchProperties(), std::move(snapshot))) stage.Steps(60);
+  stage.Leave();
+}
+
+void FuzzServiceMessages(std::span<const uint8_t> bytes) {
+  Stage& stage = TheStage();
+  if (!stage.Rejoin(stage.MatchProperties())) return stage.Leave();
+  // Each message goes by its length in two bytes, low first, and a few frames pass after each.
+  for (int count = 0; bytes.size() >= 2 && count < MostServiceMessages; ++count) {
+    const size_t size = std::min<size_t>(bytes[0] | (bytes[1] << 8), bytes.size() - 2);
+    if (const std::optional<ToClient> message = DecodeToClient(bytes.subspan(2, size))) {
+      stage.Room().Deliver(*message);
+    }
+    bytes = bytes.subspan(2 + size);
+    stage.Steps(10);
+  }
+  stage.Steps(30);
   stage.Leave();
 }
 

@@ -19,5 +19,9 @@ void FuzzEvent(std::span<const uint8_t> bytes);
 /// where they encode none, from the honest snapshot with the text that the first byte picks
 /// replaced by the rest.
 void FuzzSnapshot(std::span<const uint8_t> bytes);
+/// The match that a returning player rebuilds, then whatever the room service says, in order:
+/// players who come and go, the master role given to anybody, properties and events from any
+/// sender, a member or not. The bytes are messages, each after its length in two bytes.
+void FuzzServiceMessages(std::span<const uint8_t> bytes);
 
 }  // namespace Lumaris::MatchInRoom
