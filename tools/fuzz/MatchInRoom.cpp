@@ -7,6 +7,7 @@
 #include "base/WireCodec.h"
 #include "driver/Driver.h"
 #include "game/app/GameManager.h"
+#include "game/data/statics/Statics.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/flow/FlowSystem.h"
@@ -16,6 +17,7 @@
 #include "main/Client.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/sheets/Sheet.h"
 #include "stage/MatchStage.h"
 #include "support/TemporaryFolder.h"
 
@@ -27,6 +29,8 @@ using namespace RoomMessage;
 constexpr int LocalActor = 1;
 constexpr int PeerActor = 2;
 constexpr const char* RoomName = "fuzz";
+/// How long a match on a sheet from outside is played: past the first wave's spawns.
+constexpr int PlayedFrames = 600;
 
 /// The room service as far as one client in one room needs it: entries succeed, writes come back
 /// in order, and whatever the fuzzer has the opponent say arrives after them.
@@ -98,6 +102,15 @@ class Stage {
     Run(MatchStage::Build(true, true, Decks()));
     if (Match3::Initialized) FlowSystem::Instance()->Rejoin();
     return Match3::Initialized;
+  }
+
+  /// A new match in the room, on the sheets that the tables hold now, a few seconds into its
+  /// waves.
+  void Play() {
+    if (!Enter({})) return;
+    Run(MatchStage::Build(false, true, Decks()));
+    if (Match3::Initialized) Run(FlowSystem::Instance()->StartGame());
+    Steps(PlayedFrames);
   }
 
   void Leave() {
@@ -229,6 +242,27 @@ void FuzzServiceMessages(std::span<const uint8_t> bytes) {
   }
   stage.Steps(30);
   stage.Leave();
+}
+
+void FuzzMatchOnSheet(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  Stage& stage = TheStage();
+  MatchStage::LoadShippedSheets();
+  // Into the table that the first byte picks, as the game takes a sheet that the server sends; a
+  // refusal keeps the shipped one, which the other decoders play on already.
+  Statics& sheets = *Statics::Instance();
+  const auto& tables = sheets.Tables();
+  const std::string name = tables[bytes[0] % tables.size()]->SheetName();
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data() + 1), bytes.size() - 1);
+  try {
+    if (!sheets.ParseStatics(name, Sheet::Parse(text, "fuzz.tsv").ToJson())) return;
+  } catch (const SheetError&) {
+    return;
+  }
+  sheets.CheckAvailableData();
+  stage.Play();
+  stage.Leave();
+  MatchStage::LoadShippedSheets();
 }
 
 }  // namespace Lumaris::MatchInRoom

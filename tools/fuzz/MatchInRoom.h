@@ -23,5 +23,8 @@ void FuzzSnapshot(std::span<const uint8_t> bytes);
 /// players who come and go, the master role given to anybody, properties and events from any
 /// sender, a member or not. The bytes are messages, each after its length in two bytes.
 void FuzzServiceMessages(std::span<const uint8_t> bytes);
+/// A new match played for some seconds on a sheet as the server may send it: the first byte picks
+/// the sheet and the rest is its text.
+void FuzzMatchOnSheet(std::span<const uint8_t> bytes);
 
 }  // namespace Lumaris::MatchInRoom
