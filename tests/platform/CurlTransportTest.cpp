@@ -8,11 +8,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <thread>
 
 #include "base/Text.h"
+#include "support/Packed.h"
 
 namespace Velmora {
 namespace {
@@ -168,28 +168,12 @@ TEST_F(CurlTransportTest, AnAnswerTooLargeToReadIsToldOfAsUnreadable) {
   }
 }
 
-/// `text` as a gzip stream.
-std::string Gzipped(const std::string& text) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string packed(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
-}
-
 // The bound holds for what a packed answer unpacks to, not for what came over the wire: a few
 // kilobytes that unpack past it are refused as unreadable, one that unpacks to it is read whole.
 TEST_F(CurlTransportTest, APackedAnswerIsBoundByWhatItUnpacksTo) {
   for (const size_t size : {MaxHttpAnswerBytes + 1, 64 * MaxHttpAnswerBytes, MaxHttpAnswerBytes}) {
     SCOPED_TRACE(size);
-    const std::string packed = Gzipped(std::string(size, '['));
+    const std::string packed = Testing::Packed(std::string(size, '['), "gzip");
     ASSERT_LT(packed.size(), size / 100);
     const HttpResponse response = Exchange(
         {.Url = url}, Format("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
