@@ -29,6 +29,7 @@
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
 #include "support/GuestSignIn.h"
+#include "support/Packed.h"
 #include "support/RawLink.h"
 #include "support/WinsToHold.h"
 
@@ -43,6 +44,7 @@ constexpr double RequestSeconds = 1;
 constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
 
 using Link = Testing::RawLink;
+using Testing::Packed;
 
 /// Whether `holds` comes true within a time that only keeps a broken run from hanging.
 bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
@@ -160,25 +162,6 @@ TEST_F(HttpFrontTest, AReaderThatTakesInNothingIsHandedLittleAndGoesAtItsDeadlin
   reader.Read(10, [&](const std::string& heard) { return wholeAnswers(heard) == 3; });
   EXPECT_EQ(wholeAnswers(reader.Heard()), 3);
   EXPECT_GT(reader.Heard().size(), 3 * 100'000);
-}
-
-/// `text` packed as a body is sent in either encoding that unpacks as it is read.
-std::string Packed(std::string_view text, std::string_view encoding) {
-  z_stream stream{};
-  // Its window bits: with a header of gzip's, or of zlib's.
-  constexpr int GzipWindow = 31, ZlibWindow = 15;
-  const int window = encoding == "gzip" ? GzipWindow : ZlibWindow;
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window, 9, Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string packed(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
 }
 
 /// The most that this process has held at once since the last `ForgetPeakMemory`.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Text.h"
+#include "support/Packed.h"
 
 namespace Velmora {
 namespace {
@@ -163,6 +164,27 @@ TEST_F(CurlTransportTest, AnAnswerTooLargeToReadIsToldOfAsUnreadable) {
     } else {
       EXPECT_EQ(response->Status, 200);
       EXPECT_EQ(response->Body.size(), size);
+    }
+  }
+}
+
+// The bound holds for what a packed answer unpacks to, not for what came over the wire: a few
+// kilobytes that unpack past it are refused as unreadable, one that unpacks to it is read whole.
+TEST_F(CurlTransportTest, APackedAnswerIsBoundByWhatItUnpacksTo) {
+  for (const size_t size : {MaxHttpAnswerBytes + 1, 64 * MaxHttpAnswerBytes, MaxHttpAnswerBytes}) {
+    SCOPED_TRACE(size);
+    const std::string packed = Testing::Packed(std::string(size, '['), "gzip");
+    ASSERT_LT(packed.size(), size / 100);
+    const HttpResponse response = Exchange(
+        {.Url = url}, Format("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
+                             "{0}\r\n\r\n{1}",
+                             packed.size(), packed));
+    if (size > MaxHttpAnswerBytes) {
+      EXPECT_EQ(response.Error, "The answer cannot be read");
+      EXPECT_EQ(response.Body, "");
+    } else {
+      EXPECT_EQ(response.Status, 200);
+      EXPECT_EQ(response.Body.size(), size);
     }
   }
 }

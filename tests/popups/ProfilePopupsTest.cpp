@@ -28,6 +28,7 @@
 #include "game/popups/profile/SettingTabHome.h"
 #include "game/popups/profile/SettingTabUpdateNote.h"
 #include "game/popups/seasonpass/PopupSeasonPass.h"
+#include "game/ui/ShownNickname.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
 #include "platform/push/DesktopNotifications.h"
@@ -310,8 +311,11 @@ TEST_F(ProfilePopupsTest, ProfileFiguresAndNamesAreCut) {
   EXPECT_EQ(PopupUserInfoProfile::WinningRateText(2, 1), "66%");
   EXPECT_EQ(PopupUserInfoProfile::WinningRateText(5, 0), "100%");
   EXPECT_EQ(PopupUserInfoProfile::WinningRateText(0, 0), "0%");
-  EXPECT_EQ(PopupSnsLinkTarget::CutName("Comet123", 8), "Comet123");
-  EXPECT_EQ(PopupSnsLinkTarget::CutName("별똥별여행자1", 6), "별똥별여행자...");
+  EXPECT_EQ(CutNickname("Comet123", 8), "Comet123");
+  EXPECT_EQ(CutNickname("별똥별여행자1", 6), "별똥별여행자...");
+  // Wherever a screen shows a name from outside, by the system sheet's bound.
+  EXPECT_EQ(ShownNickname("WWWWWWWW"), "WWWWWWWW");
+  EXPECT_EQ(ShownNickname(std::string(40, 'W')), "WWWWWWWW...");
 }
 
 TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlertWears) {

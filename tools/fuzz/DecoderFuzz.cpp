@@ -1,8 +1,10 @@
 // Feeds untrusted bytes to every decoder of what comes from outside the program: the local store,
 // the compact form, sheets and their checks, the server's answers, reward texts, room packets,
-// match events and rejoin snapshots; and, in a running match, the room's properties and the
-// opponent's events. The first byte picks the decoder and the rest is its input. Any crash, hang,
-// sanitizer report or escaping exception is a fault; a refusal is the right answer.
+// match events and rejoin snapshots; and, in a running match, the room's properties, the
+// opponent's events, the snapshot that a returning player rebuilds the match from and whatever
+// else the room service says; and a match played on a sheet from outside. The first byte picks the
+// decoder and the rest is its input. Any crash, hang, sanitizer report or escaping exception is a
+// fault; a refusal is the right answer.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -120,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data + 1, size - 1);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const ByteView view(bytes.data(), bytes.size());
-  switch (data[0] % 10) {
+  switch (data[0] % 13) {
     case 0: DecodeStore(text); break;
     case 1: DecodeCompact(text, view); break;
     case 2: DecodeSheet(text); break;
@@ -131,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7: DecodeSnapshot(text, view); break;
     case 8: MatchInRoom::FuzzRoomProperties(bytes); break;
     case 9: MatchInRoom::FuzzEvent(bytes); break;
+    case 10: MatchInRoom::FuzzSnapshot(bytes); break;
+    case 11: MatchInRoom::FuzzServiceMessages(bytes); break;
+    case 12: MatchInRoom::FuzzMatchOnSheet(bytes); break;
   }
   // Some records raise events on the game's bus, which lives on the game's engine.
   MatchInRoom::Step();

@@ -15,5 +15,16 @@ void FuzzRoomProperties(std::span<const uint8_t> bytes);
 /// The match that a returning player rebuilds, then the opponent's event: the first byte picks
 /// its code and the rest is its payload.
 void FuzzEvent(std::span<const uint8_t> bytes);
+/// The match that a returning player rebuilds from the snapshot these bytes encode, whole; or,
+/// where they encode none, from the honest snapshot with the text that the first byte picks
+/// replaced by the rest.
+void FuzzSnapshot(std::span<const uint8_t> bytes);
+/// The match that a returning player rebuilds, then whatever the room service says, in order:
+/// players who come and go, the master role given to anybody, properties and events from any
+/// sender, a member or not. The bytes are messages, each after its length in two bytes.
+void FuzzServiceMessages(std::span<const uint8_t> bytes);
+/// A new match played for some seconds on a sheet as the server may send it: the first byte picks
+/// the sheet and the rest is its text.
+void FuzzMatchOnSheet(std::span<const uint8_t> bytes);
 
 }  // namespace Lumaris::MatchInRoom

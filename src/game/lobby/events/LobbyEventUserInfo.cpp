@@ -9,6 +9,7 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/lobby/rank/LobbyRankSkillItem.h"
 #include "game/server/ServerModel.h"
+#include "game/ui/ShownNickname.h"
 
 namespace Lumaris {
 namespace {
@@ -28,7 +29,7 @@ void LobbyEventUserInfo::SetUp(EGameType gameType, const Models::EventGroupUserI
   _levelIconLoad.Stop();
   _levelIconLoad =
       ShowLevelIcon(Statics::Instance()->GetUserLevelByTrophy(SaturateToInt(member.Trophy)));
-  txtNickname->SetText(member.Nickname);
+  txtNickname->SetText(ShownNickname(member.Nickname));
   ShowScore(member);
 
   for (size_t slot = 0; slot < skillItems.size(); ++slot) {

@@ -9,6 +9,7 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/lobby/rank/LobbyRankSkillItem.h"
 #include "game/skills/EBlockSkillType.h"
+#include "game/ui/ShownNickname.h"
 
 namespace Lumaris {
 
@@ -21,7 +22,7 @@ void LobbyRankUserInfo::SetUp(EGameType type, const std::string& nickname, int t
   // The cell is reused: nothing of the row that it showed before may stay or arrive late.
   _iconLoad.Stop();
   _iconLoad = LoadLevelIcon(Statics::Instance()->GetUserLevelByTrophy(trophy));
-  txtNickname->SetText(nickname);
+  txtNickname->SetText(ShownNickname(nickname));
   txtTrophy->SetText(ToText(trophy));
   for (size_t i = 0; i < skillItems.size(); ++i) {
     skillItems[i]->SetActive(i < deck.size());

@@ -21,6 +21,7 @@
 #include "game/popups/profile/PopupSetting.h"
 #include "game/popups/profile/PopupUserInfoMessage.h"
 #include "game/server/ServerModel.h"
+#include "game/ui/ShownNickname.h"
 
 namespace Lumaris {
 namespace {
@@ -118,7 +119,7 @@ void LobbyTopUi::ShowClass(int level) {
 void LobbyTopUi::UpdateNickname() {
   const std::string& nickname = ServerModel::Instance()->UserInit.Account.Profile.Nickname;
   // A name not yet chosen may come as the text "null", which is no name to show.
-  txtNickname->SetText(IsNullOrEmpty(nickname) ? "" : nickname);
+  txtNickname->SetText(IsNullOrEmpty(nickname) ? "" : ShownNickname(nickname));
 }
 
 void LobbyTopUi::UpdateBadges() {

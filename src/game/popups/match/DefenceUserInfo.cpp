@@ -16,9 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/data/records/ShopRecords.h"
-#include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
-#include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -36,6 +34,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillType.h"
+#include "game/ui/ShownNickname.h"
 
 namespace Lumaris {
 namespace {
@@ -50,18 +49,11 @@ constexpr const char* DrawTitleKey =
     "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleDraw";
 constexpr Vec2 WinTitlePosition{0, 194};
 constexpr Vec2 LoseTitlePosition{0, 175};
-constexpr int DefaultNicknameLength = 8;
 constexpr Color StreakArrowColor = Color::FromHex(0x0075EE);
 constexpr Color NoStreakColor = Color::FromHex(0x383838);
 constexpr double TotalsDelaySeconds = 1;
 constexpr float CountUpSeconds = 0.5f;
 constexpr float SpinnerSize = 40;
-
-std::string Shorten(const std::string& nickname) {
-  const int limit =
-      StaticsExtensions::GetSystem(StaticSystem::NicknameMaxLength, DefaultNicknameLength);
-  return Utf16Length(nickname) > limit ? TruncateUtf16(nickname, limit) + "..." : nickname;
-}
 
 int StreakBonus(int streak, int step, int most) {
   return streak < 2 ? 0 : Clamp(SaturatingMultiply(step, streak - 1), step, most);
@@ -84,7 +76,7 @@ Task<> DefenceUserInfo::SetUp(bool isLocalUser) {
   const PlayerInfo card = Server::Instance()->Relay->GetPlayerInfoByGroup(isLocalUser ? 0 : 1);
   _lastLevel = card.Level;
   ShowLevelIcon();
-  txtNickname->SetText(Shorten(card.NickName));
+  txtNickname->SetText(ShownNickname(card.NickName));
   txtTrophy->SetText(ToText(card.Trophy));
   txtWinningRate->SetText(Format("{0}%", card.WinningRate));
 

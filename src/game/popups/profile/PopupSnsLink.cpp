@@ -16,6 +16,7 @@
 #include "game/server/records/AttrRecords.h"
 #include "game/server/records/MatchRecords.h"
 #include "game/server/records/TowerRecords.h"
+#include "game/ui/ShownNickname.h"
 #include "platform/device/Device.h"
 
 namespace Lumaris {
@@ -55,11 +56,6 @@ void PopupSnsLinkTarget::BindFields(Fields& fields) {
   BIND(spriteSnsGuest, spriteSnsApple, spriteSnsFacebook);
 }
 
-std::string PopupSnsLinkTarget::CutName(const std::string& name, int length) {
-  if (Utf16Length(name) <= length) return name;
-  return TruncateUtf16(name, length) + "...";
-}
-
 void PopupSnsLinkTarget::SetUp(Sns::PlatformType platform, Json target1, Json target2) {
   using enum Sns::PlatformType;
   ShowTarget({objTarget1TowerContainer, imgTarget1Level, txtTarget1Name, txtTarget1WinningRate,
@@ -82,7 +78,7 @@ Task<> PopupSnsLinkTarget::ShowTarget(Target target, Json summary, int nameLengt
   const auto tower = Models::FromJson<Models::Tower>(summary["tower"]);
   const auto attr = Models::FromJson<Models::Attr>(summary["attr"]);
   const auto match = Models::FromJson<Models::Match>(summary["match"]);
-  target.name->SetText(CutName(account.Profile.Nickname, nameLength));
+  target.name->SetText(CutNickname(account.Profile.Nickname, nameLength));
   target.winningRate->SetText(ToText(match.Statistics.Pvp.WinningRate()) + "%");
   target.trophy->SetText(ToText(attr.Currency.Trophy));
   const Ref<Image> level = target.level;

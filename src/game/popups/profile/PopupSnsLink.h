@@ -41,9 +41,6 @@ class PopupSnsLinkTarget : public PopupBase {
   /// `target1` is the account of the social login, `target2` the guest's.
   void SetUp(Sns::PlatformType platform, Json target1, Json target2);
 
-  /// The first `length` letters and "...", for a longer name.
-  static std::string CutName(const std::string& name, int length);
-
  private:
   struct Target {
     Ref<Node> towerContainer;

@@ -19,6 +19,7 @@
 #include "game/popups/profile/PopupUserInfo.h"
 #include "game/popups/profile/SettingTabHome.h"
 #include "game/server/ServerModel.h"
+#include "game/ui/ShownNickname.h"
 #include "platform/device/Device.h"
 
 namespace Lumaris {
@@ -82,7 +83,7 @@ void PopupUserInfoProfile::SetUp(Ref<PopupUserInfo> basePopup) {
     return SpriteManager::LoadLevelIcon(user.Attr.Currency.Lv(),
                                         [this](Sprite icon) { imgLevel->SetSprite(icon); });
   });
-  txtNickname->SetText(user.Account.Profile.Nickname);
+  txtNickname->SetText(ShownNickname(user.Account.Profile.Nickname));
   UpdateMatchStatistics();
 
   txtLabelNickname->SetKey("COMMON_TEXT_ID");
@@ -135,7 +136,7 @@ void PopupUserInfoProfile::OnDisable() { ObserverManager::Instance()->Unregister
 
 void PopupUserInfoProfile::OnReceive(EObserverKey key, Hashtable&) {
   if (key == EObserverKey::LobbyNickNameUpdated) {
-    txtNickname->SetText(ServerModel::Instance()->UserInit.Account.Profile.Nickname);
+    txtNickname->SetText(ShownNickname(ServerModel::Instance()->UserInit.Account.Profile.Nickname));
   } else if (key == EObserverKey::LobbyMatchStatisticsUpdated) {
     UpdateMatchStatistics();
   }

@@ -15,6 +15,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillTypeExtension.h"
+#include "game/ui/ShownNickname.h"
 #include "platform/analytics/Analytics.h"
 
 namespace Lumaris {
@@ -96,7 +97,7 @@ void SettingTabMatchHistoryCell::SetUp(const Models::MatchHistory& history) {
   txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus || isDraw ? "#1C61A4"
                                                    : isWin             ? "#7C6702"
                                                                        : "#AB2022"));
-  txtNickname->SetText(history.OpNickname);
+  txtNickname->SetText(ShownNickname(history.OpNickname));
   const int trophies = static_cast<int>(history.OpTrophy);
   Spawn(*this, [&] {
     return SpriteManager::LoadLevelIcon(Statics::Instance()->GetUserLevelByTrophy(trophies),

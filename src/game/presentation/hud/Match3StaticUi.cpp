@@ -19,6 +19,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/server/Server.h"
+#include "game/ui/ShownNickname.h"
 
 namespace Lumaris {
 namespace {
@@ -39,7 +40,7 @@ void Match3UserInfoUi::Init(int groupId) {
   Match3UiBaseGroupable::Init(groupId);
   PlaceInSoloEvent(UserInfoSoloPosition);
   const PlayerInfo& card = Server::Instance()->Relay->GetPlayerInfoByGroup(groupId);
-  txtId->SetText(card.NickName);
+  txtId->SetText(ShownNickname(card.NickName));
   txtLevel->SetText(ToText(card.Level));
   ShowLevelSymbol(card.Level);
 }
