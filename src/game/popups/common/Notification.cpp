@@ -26,12 +26,18 @@ void Notification::Show(std::string text, float seconds) {
 }
 
 void Notification::ShowWhile(std::string text, std::function<bool()> holds) {
-  SlideIn(std::move(text));
+  SlideIn(std::move(text), true);
   _holds = std::move(holds);
 }
 
-Sequence Notification::SlideIn(std::string text) {
+Sequence Notification::SlideIn(std::string text, bool isAtTopEdge) {
   _holds = nullptr;
+  // A text that takes the place of one still in is told where that one stands: the box does not
+  // jump.
+  const Ref<RectTransform> strip = RectOf(GetNode());
+  if (!_stripY) _stripY = strip->AnchoredPosition().y;
+  if (RectOf(container)->AnchoredPosition().y >= PosYToHide)
+    strip->SetAnchoredY(isAtTopEdge ? 0 : *_stripY);
   txtContents->SetText(std::move(text));
   // A text of more lines than the box was drawn for, such as a platform's error under the game's
   // own words, makes it taller downwards: its top stays where a box of one line has it, within
@@ -39,7 +45,7 @@ Sequence Notification::SlideIn(std::string text) {
   const Ref<RectTransform> box = RectOf(container);
   if (!_lineHeight) _lineHeight = box->Height();
   const float margins = *_lineHeight - RectOf(txtContents)->Height();
-  const float most = RectOf(GetNode())->Height() + PosYToShow + *_lineHeight - TopGap;
+  const float most = strip->Height() + PosYToShow + *_lineHeight - TopGap;
   const float height = std::clamp(txtContents->PreferredHeight() + margins, *_lineHeight,
                                   std::max(most, *_lineHeight));
   box->SetHeight(height);
