@@ -34,6 +34,12 @@ using Testing::SnapshotOf;
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
 
+/// The match's own give-up word, in whoever's name.
+bool IsGiveUpWord(const RoomEvent& event) {
+  return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
+         event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
+}
+
 class BackendRooms : public testing::Test {
  protected:
   struct Player {
@@ -1120,12 +1126,8 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   bob.Link->Say(JoinRoom{match, true});
   SettleEntry(bob);
   ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-  const auto isGiveUp = [](const RoomEvent& event) {
-    return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
-           event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
-  };
-  Settle([&] { return bob.Link->HasHeard<RoomEvent>(isGiveUp); });
-  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(isGiveUp)) << "Bob is not told of Ann's give-up";
+  Settle([&] { return bob.Link->HasHeard<RoomEvent>(IsGiveUpWord); });
+  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord)) << "Bob is not told of Ann's give-up";
   const Json won =
       Ask(bob, "/match/claim/pvp",
           Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
@@ -1142,20 +1144,16 @@ TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasS
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
   const std::string match = Begin(ann, bob);
-  const auto isGiveUp = [](const RoomEvent& event) {
-    return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
-           event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
-  };
   const Json lost =
       Ask(ann, "/match/claim/pvp",
           Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
   EXPECT_FALSE(lost.Has("error")) << lost.Dump();
   SettleEcho(bob);
   // An honest give-up's word goes over the room, before its claim.
-  EXPECT_FALSE(bob.Link->HasHeard<RoomEvent>(isGiveUp));
+  EXPECT_FALSE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord));
   BreakLink(ann, bob);
-  Settle([&] { return bob.Link->HasHeard<RoomEvent>(isGiveUp); });
-  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(isGiveUp)) << "Bob is not told of Ann's give-up";
+  Settle([&] { return bob.Link->HasHeard<RoomEvent>(IsGiveUpWord); });
+  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord)) << "Bob is not told of Ann's give-up";
   const Json won =
       Ask(bob, "/match/claim/pvp",
           Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
@@ -2062,11 +2060,8 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
         }
       }
       if (!isCoop && way != EWay::LinkDownBefore) {
-        EXPECT_TRUE(ann.Link->HasHeard<RoomEvent>([](const RoomEvent& event) {
-          return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
-                 event.Payload[0] ==
-                     WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
-        })) << "Ann is not told of Bob's give-up";
+        EXPECT_TRUE(ann.Link->HasHeard<RoomEvent>(IsGiveUpWord))
+            << "Ann is not told of Bob's give-up";
       }
       MoveClock(10);
       // Out of the room already, Bob dropped his match: Ann wins once the room service has heard
