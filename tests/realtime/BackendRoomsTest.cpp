@@ -182,6 +182,23 @@ class BackendRooms : public testing::Test {
     return answer;
   }
 
+  /// A versus claim that the backend takes, paid or waiting.
+  void ClaimVersus(const Player& player, const std::string& match, const std::string& result) {
+    const Json answer =
+        Ask(player, "/match/claim/pvp",
+            Json::Object({{"match_id", match}, {"match_result", result}, {"boss_killed", 0}}));
+    EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+  }
+
+  /// The one who stays is told of the other's give-up, in the other's name, and its win is paid.
+  void HearsTheGiveUpAndWins(const Player& player, const std::string& match) {
+    Settle([&] { return player.Link->HasHeard<RoomEvent>(IsGiveUpWord); });
+    EXPECT_TRUE(player.Link->HasHeard<RoomEvent>(IsGiveUpWord))
+        << player.PlatformId << " is not told of the other's give-up";
+    ClaimVersus(player, match, "win");
+    EXPECT_EQ(ResultOf(player, match), "win");
+  }
+
   int CoOpTickets(const Player& player) {
     return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
   }
@@ -1116,23 +1133,14 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   const std::string match = Begin(ann, bob);
   BreakLink(bob, ann);
   SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
-  const Json lost =
-      Ask(ann, "/match/claim/pvp",
-          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
-  EXPECT_FALSE(lost.Has("error")) << lost.Dump();
+  ClaimVersus(ann, match, "lose");
   SayAndSettle(ann, LeaveRoom{});
 
   Connect(bob);
   bob.Link->Say(JoinRoom{match, true});
   SettleEntry(bob);
   ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-  Settle([&] { return bob.Link->HasHeard<RoomEvent>(IsGiveUpWord); });
-  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord)) << "Bob is not told of Ann's give-up";
-  const Json won =
-      Ask(bob, "/match/claim/pvp",
-          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  EXPECT_FALSE(won.Has("error")) << won.Dump();
-  EXPECT_EQ(ResultOf(bob, match), "win");
+  HearsTheGiveUpAndWins(bob, match);
 }
 
 TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasSeenToBreak) {
@@ -1144,21 +1152,12 @@ TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasS
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
   const std::string match = Begin(ann, bob);
-  const Json lost =
-      Ask(ann, "/match/claim/pvp",
-          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
-  EXPECT_FALSE(lost.Has("error")) << lost.Dump();
+  ClaimVersus(ann, match, "lose");
   SettleEcho(bob);
   // An honest give-up's word goes over the room, before its claim.
   EXPECT_FALSE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord));
   BreakLink(ann, bob);
-  Settle([&] { return bob.Link->HasHeard<RoomEvent>(IsGiveUpWord); });
-  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(IsGiveUpWord)) << "Bob is not told of Ann's give-up";
-  const Json won =
-      Ask(bob, "/match/claim/pvp",
-          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  EXPECT_FALSE(won.Has("error")) << won.Dump();
-  EXPECT_EQ(ResultOf(bob, match), "win");
+  HearsTheGiveUpAndWins(bob, match);
 }
 
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
