@@ -48,6 +48,8 @@ inline constexpr int GhostGapMs = 300;
 /// The tower whose merge sends ghosts to the other's road, the only enemies that a player sends
 /// there; its id is its skill's.
 inline constexpr int GhostTowerId = 32;
+/// The digits of the number that a friend types to join a friend's room.
+inline constexpr int RoomNumberDigits = 6;
 
 /// Room properties that the room's master writes and both screens follow: the hearts left in the
 /// goal of the player with the lower actor number (the room's creator) and of the other, and the

@@ -600,6 +600,19 @@ TEST_F(MatchFlowTest, AHostSharesTheNumberOfARoomThatEndsWithItsPopup) {
   EXPECT_FALSE(RelayNetwork::InRoom());
 }
 
+// A room's number has six digits; typed or pasted, the field keeps no more, so that what a player
+// cleans up leaves no tail of an older number behind.
+TEST_F(MatchFlowTest, TheRoomNumberFieldKeepsNoMoreDigitsThanARoomsNumberHas) {
+  ReachHome();
+  PressPlay();
+  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnJoinRoom\nwait 0.5");
+  Do("tap infRoomNo\ntype 918890456");
+  EXPECT_EQ(TextOf("txtInfRoomNo"), "918890");
+  Host::Current().SetClipboard("12345678901");
+  Do("tap btnCopyCode");
+  EXPECT_EQ(TextOf("txtInfRoomNo"), "123456");
+}
+
 TEST_F(MatchFlowTest, AGuestWhoseNumberLeadsNowhereMayTryAgain) {
   ReachHome();
   PressPlay();

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <random>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -187,6 +188,53 @@ TEST_F(MatchTest, TheBoardShowsARankedPlayerAsItsAccountStandsWhoeverAsks) {
   }));
   EXPECT_EQ(annsRow(Ask(bob, "/ranking")["ranking"]), own);
   EXPECT_EQ(annsRow(Snapshot(bob)["ranking"]), own);
+}
+
+// The game picks the computer's strength by the class of its trophies, and a player of a class
+// brings the towers that it owns: at the edge of a class the computer stood a class above, the
+// stronger one past the third, and its towers, rolled for the class, outranked a newcomer's own.
+TEST_F(MatchTest, TheComputerOfEachClassIsOfThatClassWithTowersOfThePlayersOwnCollection) {
+  Ask(ann, "/kv/put",
+      {{"payload", Json::Object({{"tutorial", Json::Object({{"level", 3}})}}).Dump()}});
+  SetCurrency(ann, {{"gold", 100'000}});
+  const Json owned = Ask(ann, "/tower")["tower"]["blocks"];
+  const int64_t raised = owned[0].GetLong("id");
+  Ask(ann, "/test/tower/exp", {{"block_id", raised}, {"exp", 1000}});
+  ASSERT_EQ(CodeOf(ann, "/tower/blocks/levelup", {{"block_id", raised}}), 0);
+  const Json collection = Ask(ann, "/tower")["tower"]["blocks"];
+
+  const std::vector<Json> classes = Rows(ann, "user_class");
+  std::set<int64_t> drawn;
+  for (int64_t low = 0; const Json& row : classes) {
+    const int64_t high = row.GetLong("trophy");
+    if (row.GetInt("id") > 12) break;  // past them the computer is offered to nobody
+    for (const int64_t trophy : {low, low + 1, (low + high) / 2, high - 1, high}) {
+      for (int draw = 0; draw < 3; ++draw) {
+        SCOPED_TRACE(testing::Message() << "class " << row.GetInt("id") << ", " << trophy
+                                        << " trophies, draw " << draw);
+        SetCurrency(ann, {{"trophy", trophy}});
+        const std::string id = Create(ann, "pvp");
+        server->OnRoomClosed(id);
+        const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+        EXPECT_GE(ai.GetLong("trophy"), low);
+        EXPECT_LE(ai.GetLong("trophy"), high);
+        ASSERT_EQ(ai["match_deck"].Count(), 5);
+        std::set<int64_t> ids;
+        for (const Json& tower : ai["match_deck"].Items()) {
+          const Json own = FindItem(collection, "id", tower.GetLong("id"));
+          ASSERT_FALSE(own.IsNull()) << tower.Dump();
+          EXPECT_EQ(tower.GetLong("lv"), own.GetLong("lv")) << tower.Dump();
+          ids.insert(tower.GetLong("id"));
+          drawn.insert(tower.GetLong("id"));
+        }
+        EXPECT_EQ(ids.size(), 5u);
+        Claim(ann, id, "win");
+      }
+    }
+    low = high + 1;
+  }
+  // Drawn afresh each match, from the whole collection.
+  EXPECT_EQ(drawn.size(), collection.Count());
 }
 
 TEST_F(MatchTest, AMatchHasOneWinner) {

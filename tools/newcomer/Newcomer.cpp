@@ -38,8 +38,6 @@ constexpr double ReplySeconds = 120;  // of real time, under the sanitizers
 /// Of the game's clock, which headless runs at the speed of the CPU: a match that did not end
 /// held the newcomer for 15 minutes of real time at full speed.
 constexpr double LongestMatch = 900;
-/// Then the newcomer only watches, so that a match that goes well still ends.
-constexpr double PlayingSeconds = 150;
 /// What a player needs to see a swap land before the next one.
 constexpr double SwapPause = 0.5;
 /// Game seconds from a boss's arrival to its picture, time to walk out from under the bar.
@@ -67,6 +65,8 @@ struct Options {
   std::filesystem::path Folder = std::filesystem::temp_directory_path() / "orbitile-newcomer";
   bool IsHeadless = false;
   bool IsTour = false;
+  /// Then the newcomer only watches, so that a match that goes well still ends.
+  double PlayingSeconds = 150;
   /// A game server and its room service, both or neither; the game's own by default.
   std::string Server, Rooms;
 };
@@ -505,7 +505,7 @@ class Newcomer {
         once(top);
       }
       const Json move = state["match"]["move"];
-      const bool isTired = played > PlayingSeconds;
+      const bool isTired = played > _options.PlayingSeconds;
       if (move.IsArray() && !isTired) {
         Drag(move[0].AsInt(), move[1].AsInt(), move[2].AsInt(), move[3].AsInt());
         Must(Format("wait {0}", SwapPause));
@@ -665,6 +665,9 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.Seed, "The game's randomness")->type_name("N");
   app.add_option("--folder", options.Folder, "Where the pictures and logs go")->type_name("DIR");
   app.add_flag("--headless", options.IsHeadless, "No window: taps and swaps through the driver");
+  app.add_option("--play-for", options.PlayingSeconds,
+                 "Game seconds of a match that it plays before it only watches")
+      ->type_name("S");
   app.add_flag("--tour", options.IsTour, "Then every tab and popup that can be reached");
   auto* server = app.add_option("--server", options.Server, "A game server to play on");
   auto* rooms = app.add_option("--rooms", options.Rooms, "Its room service");

@@ -10,6 +10,7 @@
 #include "backend/store/Calendar.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -24,8 +25,10 @@ constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
 constexpr int FinishedMatchesKept = 20;
 /// Of the matches older than they are kept, those that one making a match forgets.
 constexpr int OldMatchesForgottenAtOnce = 16;
-constexpr int FirstRoomNumber = 100'000;
-constexpr int LastRoomNumber = 999'999;
+constexpr int PowerOfTen(int exponent) { return exponent == 0 ? 1 : 10 * PowerOfTen(exponent - 1); }
+/// Every number of the digits that a friend types, none with a leading 0.
+constexpr int FirstRoomNumber = PowerOfTen(MatchRules::RoomNumberDigits - 1);
+constexpr int LastRoomNumber = PowerOfTen(MatchRules::RoomNumberDigits) - 1;
 constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
 /// The highest class that the client's matchmaking hands to the computer when nobody comes.
@@ -102,11 +105,41 @@ bool IsOfferedTheComputer(const Request& request, const Player& player) {
   return request.Sheets.ClassOf(player.Trophy()).GetInt("id") <= most;
 }
 
+/// The bounds of the player's class by trophies: the game picks the computer's strength by the
+/// class of the computer's trophies, which must be the player's own.
+std::pair<int, int> ClassBounds(const Catalog& sheets, int64_t trophy) {
+  int low = 0;
+  for (const Json& row : sheets.Rows("user_class")) {
+    const int high = SaturateToInt(row.GetLong("trophy"));
+    if (high >= trophy) return {low, high};
+    low = high + 1;
+  }
+  return {low, std::numeric_limits<int>::max()};
+}
+
+/// Towers of the player's own collection at the player's levels, drawn afresh for each match.
+Json DeckFromTheCollectionOf(Request& request, const Player& player) {
+  std::vector<Json> owned;
+  for (const Json& tower : player.Blocks().Items()) {
+    if (request.Sheets.Row("block_skill", tower.GetLong("id"))) owned.push_back(tower);
+  }
+  Json deck = Json::Array();
+  for (const Json& tower : request.Random.Draw(std::move(owned), Accounts::DeckSize)) {
+    deck.Add(Json::Object({{"id", tower.GetLong("id")}, {"lv", tower.GetLong("lv")}}));
+  }
+  return deck;
+}
+
 Json MakeOpponent(Request& request, bool isTutorial) {
   const int trophy = SaturateToInt(request.Me().Trophy());
-  Json card = Bots::Make(request.Sheets, request.Random, 1, trophy - AiTrophySpread,
-                         trophy + AiTrophySpread)[0];
-  if (!isTutorial) return card;
+  const auto [low, high] = ClassBounds(request.Sheets, trophy);
+  Json card = Bots::Make(request.Sheets, request.Random, 1, std::max(low, trophy - AiTrophySpread),
+                         std::min(high, trophy + AiTrophySpread))[0];
+  if (!isTutorial) {
+    Json deck = DeckFromTheCollectionOf(request, request.Me());
+    if (deck.Count() == Accounts::DeckSize) card.Set("match_deck", std::move(deck));
+    return card;
+  }
   std::vector<int> towers;
   for (const std::string& id :
        Split(request.Sheets.Setting("tutorial_ai_block_skills", "1,3,5,7,13"), ',')) {

@@ -26,6 +26,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -56,6 +57,7 @@ void PopupMatchWithFriendReady::SetUp(bool isCreateRoom) {
                                    : "POPUP_MATCH_WITH_FRIEND_ENTER_CODE");
   btnOk->SetActive(!isCreateRoom);
   infRoomNo->SetActive(!isCreateRoom);
+  infRoomNo->SetCharacterLimit(MatchRules::RoomNumberDigits);
   btnCancel->SetActive(isCreateRoom);
   // One button: the host copies the number from it, the guest pastes one in.
   imgCopyCode->SetSprite(Sprite::Find(isCreateRoom ? "Kit/icon_copy" : "Kit/icon_paste"));
