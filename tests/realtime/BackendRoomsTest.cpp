@@ -1617,7 +1617,8 @@ TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGo
       Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
   serve(std::chrono::seconds(40), [&] { return !ResultOf(stayer, match).empty(); });
   const bool isUpPastTheGoing = stay.BreaksAfterSeconds >= 0;
-  EXPECT_EQ(ResultOf(stayer, match), isUpPastTheGoing ? "draw" : "lose");
+  // Unsettled, what the backend made of the links' goings and the claims is in its log.
+  EXPECT_EQ(ResultOf(stayer, match), isUpPastTheGoing ? "draw" : "lose") << backend->Log();
   EXPECT_EQ(ResultOf(returner, match), isUpPastTheGoing ? "draw" : "win");
 }
 
