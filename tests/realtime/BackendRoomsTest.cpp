@@ -1517,50 +1517,6 @@ INSTANTIATE_TEST_SUITE_P(EachOrder, BackendRoomsKeptOut,
                                   (info.param.IsClaimFirst ? "ClaimFirst" : "NewsFirst");
                          });
 
-/// What the one who stays sends the other meanwhile: echoes to the service alone, or the other
-/// news of its board too, which the service hands on to a link that no longer answers.
-class BackendRoomsStoppedPartner : public BackendRooms, public testing::WithParamInterface<bool> {};
-
-TEST_P(BackendRoomsStoppedPartner, IsLetGoOnceItHasBeenSilentForTheLinksTimeOut) {
-  // Bob's game stops dead in play, as a stopped process or a machine asleep does: his link says
-  // nothing more. Ann, who plays on, is told that he went once his link has been silent for the
-  // time-out, which is what her game tells its player of as a lost connection. It came 6 to 9 s
-  // into the stop in real windows, when the network library's next resend to Bob, spaced out
-  // further at each try, found its first unanswered packet that old.
-  const bool isNewsHandedOn = GetParam();
-  const auto [ann, bob, match] = BeginAndPick(true);
-  const auto serve = [&](std::chrono::milliseconds most, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + most;
-    for (uint32_t round = 0; !done() && std::chrono::steady_clock::now() < end; ++round) {
-      for (Player* player : {&ann, &bob}) {
-        if (player->Link->IsDeaf) continue;
-        if (round % 10 == 0) player->Link->Say(Echo{round});
-        if (isNewsHandedOn && player == &ann && round % 20 == 0)
-          player->Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-        player->Link->Serve();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
-  // Both play for a while, so that the links' round trips are measured.
-  serve(std::chrono::seconds(3), [] { return false; });
-  bob.Link->IsDeaf = true;
-  const auto stopped = std::chrono::steady_clock::now();
-  serve(std::chrono::seconds(15), [&] { return ann.Link->HasHeard<PlayerLeft>(); });
-  ASSERT_TRUE(ann.Link->HasHeard<PlayerLeft>());
-  const auto told = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - stopped);
-  RecordProperty("ToldMs", static_cast<int>(told.count()));
-  // Bob last spoke within a round of his stop, and the service looks at its links every turn.
-  EXPECT_GE(told.count(), RoomLinkTimeoutMs - 100);
-  EXPECT_LE(told.count(), RoomLinkTimeoutMs + 500);
-}
-
-INSTANTIATE_TEST_SUITE_P(Either, BackendRoomsStoppedPartner, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "NewsHandedOn" : "EchoesOnly");
-                         });
-
 /// When the link of the one who stayed breaks, on the real clock, after the other has gone
 /// unoffered (before it, if negative); the one who stayed said nothing from the other's return on,
 /// its link answering until then.

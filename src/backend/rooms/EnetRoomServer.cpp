@@ -557,22 +557,6 @@ struct EnetRoomServer::Network {
     }
   }
 
-  /// A link that has said nothing for the time-out goes, as a broken one, once what came has been
-  /// taken in, which may be its word. ENet lets it go only
-  /// at the next resend that finds its oldest unanswered packet that old, and its resends space out
-  /// twice as far at each try: a game stopped dead in play was let go 6 to 9.5 s into its stop,
-  /// and the one who stayed was told of its lost connection as late, which its other waits count
-  /// on being a time-out. Its last word is any datagram, an acknowledgement of the service's pings
-  /// among them, which a link that is up sends at least every half second.
-  void DropSilentLinks() {
-    std::vector<ENetPeer*> silent;
-    for (const auto& [peer, entry] : Peers) {
-      if (peer->state == ENET_PEER_STATE_CONNECTED && SilentSeconds(*peer) * 1000 >= LinkTimeoutMs)
-        silent.push_back(peer);
-    }
-    for (ENetPeer* peer : silent) Drop(peer, true);
-  }
-
   void DropIdlePeers() {
     const double now = Now();
     std::vector<ENetPeer*> idle;
@@ -1009,16 +993,13 @@ void EnetRoomServer::Poll(int waitMs) {
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
   const double intakeEnd = network.Time() + TurnIntakeSeconds;
-  // Whether everything that came has been taken in, so that a link's silence is its own.
-  bool isTakenIn = false;
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
     const int result = network.NextEvent(event);
     if (result < 0) break;
     // ENet reads a few hundred datagrams a call: what came beyond them, of a flood perhaps, is
     // read too, so that the socket is left with room for what comes while the service works.
     if (result == 0) {
-      isTakenIn = !network.HasArrived();
-      if (isTakenIn || network.Time() >= intakeEnd) break;
+      if (!network.HasArrived() || network.Time() >= intakeEnd) break;
       continue;
     }
     switch (event.type) {
@@ -1033,7 +1014,6 @@ void EnetRoomServer::Poll(int waitMs) {
     network.CutOffOverflowing();
     network.HandOverFreed();
   }
-  if (isTakenIn) network.DropSilentLinks();
   network.KeepEnetClockInStep();
   network.Work();
   // What the turn's work asked of the game server may have been where the service stood still,
