@@ -370,29 +370,85 @@ TEST_F(EconomyTest, NewcomersWhoOnlyNameAnInviterKeepNoFriendFromPayingIt) {
   EXPECT_EQ(Ask(ann, "/invite")["invite"]["invites"].Count(), 1);
 }
 
-TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
-  // The welcome gift and fifty-one friends' rewards: two more than the box holds.
-  constexpr int Friends = 51, Room = 50;
+TEST_F(EconomyTest, AnInviterIsPaidForSoManyFriendsADayAndTheRestOnLaterDays) {
+  const auto friendsPaid = [&](const User& user) {
+    int count = 0;
+    const Json mailbox = Ask(user, "/message")["message"];
+    for (const Json& mail : mailbox.Items()) {
+      count += mail.GetInt("sid") == static_cast<int>(Accounts::EMail::FriendJoined);
+    }
+    return count;
+  };
+  constexpr int Friends = 2 * Invitations::FriendsPaidADay + 2;
+  std::vector<User> friends;
   for (int friendNumber = 0; friendNumber < Friends; ++friendNumber) {
-    Invited(fmt::format("friend-{}", friendNumber), ann);
+    friends.push_back(Invited(fmt::format("friend-{}", friendNumber), ann));
   }
-  Json mailbox = Ask(ann, "/message")["message"];
+  // Every friend enters the list at once, and is paid its own reward at once.
+  EXPECT_EQ(Ask(ann, "/invite")["invite"]["invites"].Count(), Friends);
+  for (const User& paid : friends) EXPECT_EQ(CodeOf(paid, "/invite/reward", {{"id", 1}}), 10301);
+  EXPECT_EQ(friendsPaid(ann), Invitations::FriendsPaidADay);
+
+  // A zone moved east brings the inviter no day sooner, and so no reward.
+  now += 12 * Hour;
+  User inviter = LogIn("ann", {{"timezone_offset", -840}});
+  EXPECT_EQ(friendsPaid(inviter), Invitations::FriendsPaidADay);
+
+  // Its next day pays the next few, whether the inviter asks first or a friend's reward does.
+  now += Day;
+  const User late = Invited("late-friend", ann);
+  inviter = LogIn("ann");
+  EXPECT_EQ(friendsPaid(inviter), 2 * Invitations::FriendsPaidADay);
+  const User& gone = friends.back();
+  Ask(gone, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", gone.PlatformId}});
+  now += Day;
+  inviter = LogIn("ann");
+  EXPECT_EQ(friendsPaid(inviter), Friends + 1);
+  EXPECT_EQ(CodeOf(late, "/invite/reward", {{"id", 1}}), 10301);
+
+  // Each paid exactly once, from the friend who played, even one that has gone since.
+  const int64_t diamonds = Balance(inviter, "dia_free");
+  std::set<std::string> from;
+  const Json mailbox = Ask(inviter, "/message")["message"];
+  for (const Json& mail : mailbox.Items()) {
+    if (mail.GetInt("sid") != static_cast<int>(Accounts::EMail::FriendJoined)) continue;
+    from.insert(mail["attributes"].GetText("user_id"));
+    Ask(inviter, "/message/accept", {{"uid", mail["uid"]}});
+  }
+  EXPECT_EQ(from.size(), static_cast<size_t>(Friends + 1));
+  EXPECT_EQ(Balance(inviter, "dia_free"), diamonds + (Friends + 1) * 100);
+  const Json listed = Ask(inviter, "/invite")["invite"]["invites"];
+  for (const Json& entry : listed.Items()) {
+    EXPECT_EQ(entry["reward"].Count(), 1) << entry.Dump();
+  }
+}
+
+TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
+  // The welcome gift and fifty-one friends' rewards, so many a day: two more than the box holds.
+  constexpr int Friends = 51, Room = 50;
+  const auto invite = [&](const char* name, const User& inviter, int friendNumber) {
+    if (friendNumber > 0 && friendNumber % Invitations::FriendsPaidADay == 0) now += Day;
+    Invited(fmt::format("{}-{}", name, friendNumber), inviter);
+  };
+  for (int friendNumber = 0; friendNumber < Friends; ++friendNumber) {
+    invite("friend", ann, friendNumber);
+  }
+  const User inviter = LogIn("ann");
+  Json mailbox = Ask(inviter, "/message")["message"];
   ASSERT_EQ(mailbox.Count(), Room);
 
-  const int64_t diamonds = Balance(ann, "dia_free");
+  const int64_t diamonds = Balance(inviter, "dia_free");
   int collected = 0;
   for (; mailbox.Count() > 0; ++collected) {
-    mailbox = Ask(ann, "/message/accept", {{"uid", mailbox[0]["uid"]}})["message"];
+    mailbox = Ask(inviter, "/message/accept", {{"uid", mailbox[0]["uid"]}})["message"];
     EXPECT_LE(mailbox.Count(), Room);
   }
   EXPECT_EQ(collected, Friends + 1);
-  EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100 + Friends * 100);
+  EXPECT_EQ(Balance(inviter, "dia_free"), diamonds + 100 + Friends * 100);
 
   // What waits starts its days when it enters the box.
   const User cho = LogIn("cho");
-  for (int friendNumber = 0; friendNumber < Room; ++friendNumber) {
-    Invited(fmt::format("cho-{}", friendNumber), cho);
-  }
+  for (int friendNumber = 0; friendNumber < Room; ++friendNumber) invite("cho", cho, friendNumber);
   now += 31 * Day;
   EXPECT_EQ(Ask(LogIn("cho"), "/message")["message"].Count(), 1);
 }

@@ -1,5 +1,6 @@
 #include "backend/rules/Accounts.h"
 
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
 #include "base/Bytes.h"
@@ -172,6 +173,7 @@ void StartDay(Context& context, Player& player) {
   }
   ResetAds(context, player);
   player.Private().Set("early_wins_paid", 0);
+  Invitations::StartDay(context, player);
   player.DailyShop().Remove("items");
   RenewDailyShop(context, player);
   NextSpecialOffer(context, player);
@@ -330,10 +332,20 @@ ETutorialLevel TutorialLevel(const Player& player) {
 
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender) {
+  SendMailFrom(context, player, mail, reward, sender ? MailFrom(*sender) : Json());
+}
+
+Json MailFrom(const Player& sender) {
+  return Json::Object({{"user_id", sender.Id},
+                       {"trophy", sender.Trophy()},
+                       {"name", sender.Profile()["nickname"]}});
+}
+
+void SendMailFrom(Context& context, Player& player, EMail mail, std::string_view reward,
+                  const Json& from) {
   Json attributes = Json::Object({{"reward", reward}});
-  if (sender) {
-    attributes.Set("user_id", sender->Id).Set("trophy", sender->Trophy());
-    attributes.Set("name", sender->Profile()["nickname"]);
+  for (const char* key : {"user_id", "trophy", "name"}) {
+    if (from.Has(key)) attributes.Set(key, from[key]);
   }
   const Json row = context.Sheets.Row("message", static_cast<int>(mail));
   if (!player.Private().Has("mail_waiting")) player.Private().Set("mail_waiting", Json::Array());

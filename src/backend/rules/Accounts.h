@@ -46,6 +46,11 @@ enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };
 /// `sender` may be null. Mail that finds the box full waits for room.
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender = nullptr);
+/// What a mail tells of its sender: its id, trophies and nickname as they stand now.
+Json MailFrom(const Player& sender);
+/// Mail from a sender as `MailFrom` told of it earlier, or from nobody when `from` is null.
+void SendMailFrom(Context& context, Player& player, EMail mail, std::string_view reward,
+                  const Json& from);
 /// Drops expired mail and moves waiting mail into the room that this leaves.
 void DeliverMail(const Context& context, Player& player);
 

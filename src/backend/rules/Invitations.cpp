@@ -18,6 +18,9 @@ constexpr ETutorialLevel GuidedSteps[] = {ETutorialLevel::FirstGame, ETutorialLe
 constexpr const char* GuidedMatchKey = "guided_match";
 constexpr const char* PlayedKey = "guided_played";
 constexpr const char* WaitingKey = "invite_waiting";
+/// Of an inviter: the friends' rewards that wait for a later day, and how many its day has paid.
+constexpr const char* FriendsWaitingKey = "friends_waiting";
+constexpr const char* FriendsPaidKey = "friends_paid";
 
 Json ListIn(const Player& player, const char* key) {
   if (!player.Private().Has(key)) player.Private().Set(key, Json::Array());
@@ -56,17 +59,40 @@ Json ListedFriend(const Context& context, Player& inviter, const Player& friendP
   return entry;
 }
 
+/// Pays the friends' rewards that wait, in their order, as far as the inviter's day allows.
+void PayFriendsWaiting(Context& context, Player& inviter) {
+  const Json waiting = inviter.Private()[FriendsWaitingKey];
+  int paid = 0;
+  for (; paid < waiting.Count() && inviter.Private().GetLong(FriendsPaidKey) < FriendsPaidADay;
+       ++paid) {
+    const Json reward = waiting[paid];
+    const Json entry = FindItem(inviter.Invite()["invites"], "user_id", reward.GetText("user_id"));
+    if (entry) Wallet::MarkClaimed(context, entry["reward"], reward.GetLong("id"));
+    Accounts::SendMailFrom(context, inviter, Accounts::EMail::FriendJoined, InviterReward,
+                           reward["from"]);
+    Increase(inviter.Private(), FriendsPaidKey, 1);
+  }
+  if (paid == 0) return;
+  Json rest = Json::Array();
+  for (int index = paid; index < waiting.Count(); ++index) rest.Add(waiting[index]);
+  inviter.Private().Set(FriendsWaitingKey, rest);
+}
+
 void Pay(Context& context, Player& player, int64_t id) {
   const Json self = player.Invite()["self"];
   Wallet::MarkClaimed(context, self["reward"], id);
   Player* inviter = context.FindPlayer(self.GetText("user_id"));
   Accounts::SendMail(context, player, Accounts::EMail::Invited, InvitedReward, inviter);
-  // Only the friends that the inviter's list has room for pay the inviter.
+  // Only the friends that the inviter's list has room for pay the inviter, so many a day.
   const Json entry = inviter ? ListedFriend(context, *inviter, player) : Json();
-  if (entry) {
-    Wallet::MarkClaimed(context, entry["reward"], id);
-    Accounts::SendMail(context, *inviter, Accounts::EMail::FriendJoined, InviterReward, &player);
-  }
+  if (!entry) return;
+  // The inviter's day, as its own request would find it, so that a day that began since its last
+  // request pays what waited for it first.
+  Accounts::CatchUp(context, *inviter);
+  ListIn(*inviter, FriendsWaitingKey)
+      .Add(
+          Json::Object({{"user_id", player.Id}, {"id", id}, {"from", Accounts::MailFrom(player)}}));
+  PayFriendsWaiting(context, *inviter);
 }
 
 }  // namespace
@@ -94,6 +120,11 @@ void NoteSettled(Context& context, const MatchRecord& match, Player& player) {
   const Json waiting = player.Private()[WaitingKey].Clone();
   player.Private().Remove(WaitingKey);
   for (const Json& id : waiting.Items()) Pay(context, player, id.AsLong());
+}
+
+void StartDay(Context& context, Player& inviter) {
+  inviter.Private().Set(FriendsPaidKey, 0);
+  PayFriendsWaiting(context, inviter);
 }
 
 void Claim(Context& context, Player& player, int64_t id) {
