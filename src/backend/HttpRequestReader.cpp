@@ -96,6 +96,7 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
         const std::optional<uint64_t> size =
             ParseLength(Trim(line->substr(0, line->find(';'))), 16);
         if (!size) return Bad;
+        if (Cuts(*size)) break;
         _remaining = *size;
         _part = _remaining == 0 ? EPart::Trailers : EPart::ChunkData;
         break;
@@ -189,6 +190,17 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
   _hasBody = length || isChunked;
   _remaining = length.value_or(0);
   _part = isChunked ? EPart::ChunkSize : _remaining > 0 ? EPart::Body : EPart::Done;
+  if (_part == EPart::Body) Cuts(_remaining);
+  return true;
+}
+
+bool HttpRequestReader::Cuts(uint64_t more) {
+  if (more <= _maxBodyBytes - _body.size()) return false;
+  // As much as a body that came whole would keep of it, which the router refuses as too long.
+  _body.resize(_maxBodyBytes + 1);
+  _remaining = 0;
+  _isCut = true;
+  _part = EPart::Done;
   return true;
 }
 

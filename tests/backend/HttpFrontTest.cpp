@@ -467,6 +467,7 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
     return lines + "\r\n";
   };
   const std::string trailing = chunked + "2\r\n{}\r\n0\r\n";
+  const std::string half(32 * 1024, 'x');
   const std::string head = "POST /ping HTTP/1.1\r\nContent-Length: 2\r\nX: ";
   const auto headOf = [&](size_t bytes) {
     return head + std::string(bytes - head.size() - 4, 'h') + "\r\n\r\n{}";
@@ -475,6 +476,8 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
     std::string Name;
     std::string Request;
     HttpRequestReader::EProgress Expected;
+    /// Done before its body has come whole: stated longer than a body may be.
+    bool IsCut = false;
   } cases[] = {
       {"a size line at its bound", chunked + sizeLine(ChunkLine) + "{}\r\n0\r\n\r\n", Done},
       {"a size line past it", chunked + sizeLine(ChunkLine + 1) + "{}\r\n0\r\n\r\n", Bad},
@@ -490,6 +493,17 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
       {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
        Wanting},
+      // A body stated longer than its bound is not waited for.
+      {"a body at its bound", "POST /ping HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + half + half,
+       Done},
+      {"a body stated past it", "POST /ping HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", Done, true},
+      {"a body stated as long as a length can be",
+       "POST /ping HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n", Done, true},
+      {"chunks at its bound", chunked + "8000\r\n" + half + "\r\n8000\r\n" + half + "\r\n0\r\n\r\n",
+       Done},
+      {"a chunk stated past it", chunked + "10001\r\n", Done, true},
+      {"a chunk stated as long as a size can be", chunked + "ffffffffffffffff\r\n", Done, true},
+      {"chunks that together pass it", chunked + "8000\r\n" + half + "\r\n8001\r\n", Done, true},
   };
   for (const auto& each : cases) {
     for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, each.Request.size()}) {
@@ -501,6 +515,9 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
         progress = reader.Read(input);
       }
       EXPECT_EQ(progress, each.Expected) << each.Name << " in pieces of " << piece;
+      EXPECT_EQ(reader.IsCut(), each.IsCut) << each.Name << " in pieces of " << piece;
+      // What is refused as too long is handed on as too long.
+      if (each.IsCut) EXPECT_THAT(reader.Request(), HasSubstr("Content-Length: 65537\r\n"));
     }
   }
 }
@@ -530,6 +547,54 @@ TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
   EXPECT_FALSE(honest.ClosesWithin(0.2));
   honest.Send(Ping.substr(20));
   EXPECT_TRUE(honest.Answers(1));
+}
+
+// A request that cannot be answered but by a refusal, and after which nothing on its connection can
+// be trusted to be framed as a request, ends its connection once it is answered: kept open, each
+// held it to the deadline. A body stated longer than a body may be is not waited for.
+TEST(HttpFront, ClosesAConnectionOnceItsRequestCanBeAnsweredOnlyByARefusal) {
+  GameServer server{{.Content = SheetBook::ShippedFolder()}};
+  HttpFront front{server, "127.0.0.1", 0};
+  const std::string big(100'000, 'x');
+  const struct {
+    std::string Name;
+    std::string Request;
+    std::string Status;
+  } cases[] = {
+      {"a method in lower case", "post /ping HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "400"},
+      {"no version", "GET /ping\r\n\r\n", "400"},
+      {"a version unknown", "GET /ping HTTP/2.0\r\n\r\n", "400"},
+      {"a target too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "414"},
+      {"a length as long as it can be, and a little of the body",
+       "POST /ping HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n{}", "413"},
+      {"a chunk as long as it can be",
+       "POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n{}", "413"},
+      {"a body too long, sent whole", Testing::PostText("/ping", big), "413"},
+      {"a body too long, waiting to go on",
+       "POST /ping HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 100000\r\n\r\n", "413"},
+  };
+  std::vector<std::unique_ptr<Link>> links;
+  for (const auto& each : cases) {
+    links.push_back(std::make_unique<Link>(front.Port()));
+    links.back()->Send(each.Request);
+  }
+  // Well within the deadline, which a loaded machine does not stretch to this.
+  const auto soon = Clock::now() + std::chrono::duration<double>(HttpFront::RequestSeconds / 2);
+  for (size_t index = 0; index < links.size(); ++index) {
+    const std::chrono::duration<double> left = soon - Clock::now();
+    EXPECT_TRUE(links[index]->ClosesWithin(std::max(0.0, left.count()))) << cases[index].Name;
+    EXPECT_THAT(links[index]->Heard(), StartsWith("HTTP/1.1 " + cases[index].Status))
+        << cases[index].Name;
+  }
+  // A refusal of what was read as a request, and an answer, leave their connections open.
+  for (const std::string& request : {Testing::PostText("/user/init/v2", "[]"), std::string(Ping)}) {
+    Link kept(front.Port());
+    kept.Send(request);
+    ASSERT_TRUE(kept.Answers(1)) << request;
+    EXPECT_FALSE(kept.ClosesWithin(0.3)) << request;
+    kept.Send(Ping);
+    EXPECT_TRUE(kept.Answers(2)) << request;
+  }
 }
 
 /// The session of a new guest's.
