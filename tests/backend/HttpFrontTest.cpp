@@ -23,6 +23,7 @@
 #include "backend/rooms/RoomService.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "base/ScopeGuard.h"
 #include "protocol/Endpoint.h"
 #include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
@@ -847,6 +848,67 @@ std::string PostOf(std::string_view path, const Json& body) {
 
 /// The body of the one answer that `heard` holds.
 Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
+
+// The networks of one IPv6 /48, which one line may hold, make way for another's claim as one: each
+// /64 of its own holding a place, as many as the places pushed an honest claim out, answered before
+// the word that settled it. Asked of the game server itself with each caller's network, since this
+// machine has only one IPv6 address.
+TEST(HeldClaims, TheNetworksOfOneSiteMakeWayAsOneForAnothersClaim) {
+  constexpr size_t Places = GameServer::MaxHeldClaims;
+  std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  GameServer server{{.Content = SheetBook::ShippedFolder(),
+                     .IsDev = true,
+                     .Clock = [&now] { return now.load(); },
+                     .Seed = 1}};
+  RoomService service{server};
+  // Those of the site before the honest claim and after it, and the honest one between.
+  const std::vector<Testing::WinToHold> matches =
+      Testing::WinsToHold(server, service, now, 2 * Places + 1);
+  const size_t honest = Places;
+  std::atomic<size_t> holding = 0;
+  std::vector<std::atomic<bool>> answered(matches.size());
+  std::vector<std::string> answers(matches.size());
+  std::vector<std::thread> claims;
+  const auto claim = [&](size_t index, std::string caller) {
+    claims.emplace_back([&, index, caller] {
+      answers[index] = server
+                           .Handle("POST", "/match/claim/pvp", matches[index].ClaimBody(), caller,
+                                   "", [&](bool isHolding) { isHolding ? ++holding : --holding; })
+                           .Body;
+      answered[index] = true;
+    });
+  };
+  const auto answeredCount = [&] {
+    return static_cast<size_t>(
+        std::ranges::count_if(answered, [](const auto& each) { return each.load(); }));
+  };
+  // However the test ends, every claim is let go, at the end of its hold.
+  const ScopeGuard letGo([&] {
+    now += 3'000;
+    for (std::thread& thread : claims) thread.join();
+  });
+  for (size_t index = 0; index < Places; ++index) {
+    claim(index, fmt::format("2001:db8:0:{:x}::/64", index));
+    ASSERT_TRUE(Eventually([&] { return holding == index + 1; }));
+  }
+  claim(honest, "192.0.2.0/24");
+  ASSERT_TRUE(Eventually([&] { return answeredCount() == 1 && holding == Places; }));
+  for (size_t index = honest + 1; index < matches.size(); ++index) {
+    claim(index, fmt::format("2001:db8:0:{:x}::/64", index));
+    ASSERT_TRUE(Eventually([&] { return answeredCount() == index - Places + 1; }));
+  }
+  EXPECT_FALSE(answered[honest]) << "pushed out by one site's networks";
+  // Bob's word settles the honest claim, which is answered with the win.
+  server.Handle("POST", "/match/claim/pvp",
+                Json::Object({{"token", matches[honest].BobToken},
+                              {"match_id", matches[honest].Id},
+                              {"match_result", "lose"},
+                              {"boss_killed", 0}})
+                    .Dump());
+  ASSERT_TRUE(Eventually([&] { return answered[honest].load(); }));
+  const Json histories = Json::Parse(answers[honest])["match"]["histories"];
+  EXPECT_THAT(histories.Dump(), HasSubstr(R"("match_result":"win")"));
+}
 
 TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
   // The game server holds at most this many win claims at once for the loser's word, each for
