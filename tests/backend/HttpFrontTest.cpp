@@ -849,18 +849,25 @@ std::string PostOf(std::string_view path, const Json& body) {
 /// The body of the one answer that `heard` holds.
 Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
 
+/// A game server on a clock that the test moves, with its room service in the same process, where
+/// win claims are held for the loser's word.
+struct HeldClaimsServer {
+  std::atomic<int64_t> Now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  GameServer Server{{.Content = SheetBook::ShippedFolder(),
+                     .IsDev = true,
+                     .Clock = [this] { return Now.load(); },
+                     .Seed = 1}};
+  RoomService Service{Server};
+};
+
 // The networks of one IPv6 /48, which one line may hold, make way for another's claim as one: each
 // /64 of its own holding a place, as many as the places pushed an honest claim out, answered before
 // the word that settled it. Asked of the game server itself with each caller's network, since this
 // machine has only one IPv6 address.
 TEST(HeldClaims, TheNetworksOfOneSiteMakeWayAsOneForAnothersClaim) {
   constexpr size_t Places = GameServer::MaxHeldClaims;
-  std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
-  GameServer server{{.Content = SheetBook::ShippedFolder(),
-                     .IsDev = true,
-                     .Clock = [&now] { return now.load(); },
-                     .Seed = 1}};
-  RoomService service{server};
+  HeldClaimsServer backend;
+  auto& [now, server, service] = backend;
   // Those of the site before the honest claim and after it, and the honest one between.
   const std::vector<Testing::WinToHold> matches =
       Testing::WinsToHold(server, service, now, 2 * Places + 1);
@@ -918,12 +925,8 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   static_assert(HeldAtMost > HttpFront::AnswerThreads);
   constexpr int64_t HoldMs = 3'000;
   constexpr size_t Matches = HeldAtMost + 2;
-  std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
-  GameServer server{{.Content = SheetBook::ShippedFolder(),
-                     .IsDev = true,
-                     .Clock = [&now] { return now.load(); },
-                     .Seed = 1}};
-  RoomService service{server};
+  HeldClaimsServer backend;
+  auto& [now, server, service] = backend;
   HttpFront front{server, "127.0.0.1", 0};
   const auto resultIn = [](const Json& answer, const std::string& match) {
     for (const Json& history : answer["match"]["histories"].Items()) {
