@@ -32,7 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ListenBacklog = 128;
+/// Connections that the system may hold for the thread that takes them in, which takes them all at
+/// each turn (the system holds at most its own `net.core.somaxconn`). A queue of 128 was filled by
+/// a flood of connections that come and go between two turns, and the system dropped a newcomer's
+/// first packet then, so that its connection began only as that was sent again, a second later or
+/// more: beside every flood at once, the longest ping on a fresh connection took 1.1 s where the
+/// rest took 20 ms at the median, the system counting some 1,500 dropped in 15 s.
+constexpr int ListenBacklog = 4096;
 constexpr size_t ReadChunkBytes = 16 * 1024;
 /// What the system may hold of answers that a connection's reader has yet to take in (it keeps
 /// twice this for its own books). Left to grow, it held some 4 MiB a connection for a reader that
