@@ -181,6 +181,8 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
       // 175 ms of an answering thread, where gzip takes 2 ms.
       if (ToLower(value).find("gzip") != std::string::npos)
         _head.append("Accept-Encoding: gzip\r\n");
+    } else if (name == "content-encoding") {
+      _coding.append(line).append("\r\n");
     } else if (IsHandedOn(name)) {
       _head.append(line).append("\r\n");
     }
@@ -211,7 +213,9 @@ void HttpRequestReader::Keep(std::string_view piece) {
 }
 
 std::string HttpRequestReader::Request() const {
-  std::string request = _head;
+  // A body cut short is refused as too long however it was packed: handed on as packed, what
+  // stands for it was refused as malformed.
+  std::string request = _head + (_isCut ? "" : _coding);
   if (_hasBody) request += "Content-Length: " + std::to_string(_body.size()) + "\r\n";
   return request + "\r\n" + _body;
 }

@@ -81,6 +81,8 @@ class HttpRequestReader {
   /// Without the headers that frame the body or that the router is not to act on, and with gzip
   /// alone of the codings that the answer may be packed in.
   std::string _head;
+  /// The body's coding, which the router unpacks it by.
+  std::string _coding;
   std::string _body;
 };
 

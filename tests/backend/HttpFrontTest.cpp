@@ -571,6 +571,8 @@ TEST(HttpFront, ClosesAConnectionOnceItsRequestCanBeAnsweredOnlyByARefusal) {
       {"a chunk as long as it can be",
        "POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n{}", "413"},
       {"a body too long, sent whole", Testing::PostText("/ping", big), "413"},
+      {"a packed body too long", Testing::PostText("/ping", big, "Content-Encoding: gzip\r\n"),
+       "413"},
       {"a body too long, waiting to go on",
        "POST /ping HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 100000\r\n\r\n", "413"},
   };
