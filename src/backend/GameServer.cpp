@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "backend/FairShare.h"
 #include "backend/ThrottledLog.h"
 #include "backend/handlers/Handlers.h"
 #include "backend/handlers/RoomHandlers.h"
@@ -517,19 +518,20 @@ struct GameServer::State {
   /// request cost as many reads more, and the room service's next question waited for them.
   ///
   /// The places are shared out. Once they are full, a claim takes the place of its own account's
-  /// claim that waits, else of the oldest claim of the network that holds the most, its own
-  /// counted with it: so a network's claims make way for its own before another's. Taken in turn
-  /// as they came, the places were held for good by one network that made a claim to wait every
-  /// second and a half, each for a match of its own that it never ended, and every honest claim
-  /// was answered at once, before the word that settled it; and while each held one of the front's
-  /// few answering threads there were only two, which as many networks claiming on took.
+  /// claim that waits, else of the oldest claim of the site, and then the network, that holds the
+  /// most, its own counted with it: so a network's claims make way for its own before another's.
+  /// Taken in turn as they came, the places were held for good by one network that made a claim to
+  /// wait every second and a half, each for a match of its own that it never ended, and every
+  /// honest claim was answered at once, before the word that settled it; and while each held one of
+  /// the front's few answering threads there were only two, which as many networks claiming on
+  /// took.
   Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller,
                          const std::function<void(bool)>& onHold) {
     if (!Held || caller.empty()) return answer;
     const auto [matchId, userId] = *Held;
     MakeWayFor(caller, userId);
-    const auto own = WaitingClaims.insert(WaitingClaims.end(),
-                                          {std::string(caller), userId, /*IsMadeWay=*/false});
+    const auto own = WaitingClaims.insert(
+        WaitingClaims.end(), {std::string(caller), userId, SiteOf(caller), /*IsMadeWay=*/false});
     bool isHolding = false;
     const ScopeGuard left([&] {
       WaitingClaims.erase(own);
@@ -566,7 +568,16 @@ struct GameServer::State {
     });
   }
 
+  static std::string SiteOf(std::string_view network) {
+    std::string site = Subnet::SiteOf(network);
+    return site.empty() ? std::string(network) : site;
+  }
+
   /// Marks the claim that makes way for one of `caller`'s and `userId`'s, if the places are full.
+  /// The most are counted by site first, then by network, as the HTTP front counts connections:
+  /// counted by network alone, the /64s of one IPv6 /48, which one line may hold, each held one
+  /// place as an honest network does, and claiming on they pushed an honest claim out as sixteen
+  /// networks of their own would.
   void MakeWayFor(std::string_view caller, const std::string& userId) {
     std::vector<WaitingClaim*> waiting;
     for (WaitingClaim& claim : WaitingClaims) {
@@ -576,9 +587,12 @@ struct GameServer::State {
     if (own != waiting.end()) {
       (*own)->IsMadeWay = true;
     } else if (waiting.size() >= MaxHeldClaims) {
+      const std::string callerSite = SiteOf(caller);
       const auto held = [&](const WaitingClaim* claim) {
-        return std::ranges::count(waiting, claim->Caller, &WaitingClaim::Caller) +
-               (claim->Caller == caller ? 1 : 0);
+        return std::pair{std::ranges::count(waiting, claim->Site, &WaitingClaim::Site) +
+                             (claim->Site == callerSite ? 1 : 0),
+                         std::ranges::count(waiting, claim->Caller, &WaitingClaim::Caller) +
+                             (claim->Caller == caller ? 1 : 0)};
       };
       // The first of the most, the oldest.
       WaitingClaim* most = waiting.front();
@@ -651,6 +665,8 @@ struct GameServer::State {
   /// The claims that wait in `AnswerOnceSettled`, the oldest first, and who made each.
   struct WaitingClaim {
     std::string Caller, UserId;
+    /// Of the caller's network: an IPv6 /64's /48, else the network itself.
+    std::string Site;
     /// Set, it is answered as it stands, for a claim that takes its place.
     bool IsMadeWay;
   };

@@ -32,7 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ListenBacklog = 128;
+/// Connections that the system may hold for the thread that takes them in, which takes them all at
+/// each turn (the system holds at most its own `net.core.somaxconn`). A queue of 128 was filled by
+/// a flood of connections that come and go between two turns, and the system dropped a newcomer's
+/// first packet then, so that its connection began only as that was sent again, a second later or
+/// more: beside every flood at once, the longest ping on a fresh connection took 1.1 s where the
+/// rest took 20 ms at the median, the system counting some 1,500 dropped in 15 s.
+constexpr int ListenBacklog = 4096;
 constexpr size_t ReadChunkBytes = 16 * 1024;
 /// What the system may hold of answers that a connection's reader has yet to take in (it keeps
 /// twice this for its own books). Left to grow, it held some 4 MiB a connection for a reader that
@@ -172,10 +178,21 @@ class BufferedStream final : public httplib::Stream {
 /// The library's parser, router and writer, without its sockets.
 class Router final : public httplib::Server {
  public:
-  /// False if the connection should be closed after the answer.
+  /// False if the connection should be closed after the answer. A request that the library
+  /// answers itself, without a handler, is one that it could not read (a request line or a head
+  /// of a form that it refuses, a target too long): nothing that follows on its connection can be
+  /// trusted to be framed as a request either. Kept open, each held its connection to the
+  /// deadline, and any number of them might come one after another on it.
   bool Answer(httplib::Stream& stream, bool isLast) {
+    IsRouted() = false;
     bool isClosing = false;
-    return process_request(stream, isLast, isClosing, nullptr) && !isClosing && !isLast;
+    return process_request(stream, isLast, isClosing, nullptr) && IsRouted() && !isClosing &&
+           !isLast;
+  }
+  /// Set by every handler as it begins, on the thread that answers.
+  static bool& IsRouted() {
+    thread_local bool isRouted = false;
+    return isRouted;
   }
 };
 
@@ -198,6 +215,8 @@ struct HttpFront::Reactor {
     std::string Output;
     size_t Written = 0;
     bool KeepsOpen = false;
+    /// Its request's body was not read to its end (`HttpRequestReader::IsCut`).
+    bool IsCut = false;
     size_t Served = 0;
   };
   Reactor(GameServer& server, double requestSeconds)
@@ -207,6 +226,7 @@ struct HttpFront::Reactor {
     Routes.set_keep_alive_timeout(static_cast<time_t>(requestSeconds));
     Routes.set_pre_routing_handler([&server](const auto& request, auto& response) {
       using enum httplib::Server::HandlerResponse;
+      Router::IsRouted() = true;
       if (request.method == "POST") return Unhandled;
       Reply(response, server.Handle(request.method, request.path, ""));
       return Handled;
@@ -414,6 +434,7 @@ struct HttpFront::Reactor {
       case HttpRequestReader::EProgress::Done: break;
     }
     connection.Request = connection.Reader.Request();
+    connection.IsCut = connection.Reader.IsCut();
     connection.Reader = HttpRequestReader(GameServer::MaxBodyBytes);
     connection.State = EState::Answering;
     {
@@ -546,8 +567,8 @@ struct HttpFront::Reactor {
       const int64_t begun = ThreadWorkNs();
       BufferedStream stream(connection->Socket, connection->Request, connection->Output,
                             connection->Remote, connection->Local);
-      connection->KeepsOpen =
-          Routes.Answer(stream, ++connection->Served >= MaxRequestsPerConnection);
+      connection->KeepsOpen = Routes.Answer(
+          stream, ++connection->Served >= MaxRequestsPerConnection || connection->IsCut);
       connection->Request.clear();
       bool isPast = false;
       {

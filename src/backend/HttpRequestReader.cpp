@@ -96,6 +96,7 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
         const std::optional<uint64_t> size =
             ParseLength(Trim(line->substr(0, line->find(';'))), 16);
         if (!size) return Bad;
+        if (Cuts(*size)) break;
         _remaining = *size;
         _part = _remaining == 0 ? EPart::Trailers : EPart::ChunkData;
         break;
@@ -180,6 +181,8 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
       // 175 ms of an answering thread, where gzip takes 2 ms.
       if (ToLower(value).find("gzip") != std::string::npos)
         _head.append("Accept-Encoding: gzip\r\n");
+    } else if (name == "content-encoding") {
+      _coding.append(line).append("\r\n");
     } else if (IsHandedOn(name)) {
       _head.append(line).append("\r\n");
     }
@@ -189,6 +192,17 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
   _hasBody = length || isChunked;
   _remaining = length.value_or(0);
   _part = isChunked ? EPart::ChunkSize : _remaining > 0 ? EPart::Body : EPart::Done;
+  if (_part == EPart::Body) Cuts(_remaining);
+  return true;
+}
+
+bool HttpRequestReader::Cuts(uint64_t more) {
+  if (more <= _maxBodyBytes - _body.size()) return false;
+  // As much as a body that came whole would keep of it, which the router refuses as too long.
+  _body.resize(_maxBodyBytes + 1);
+  _remaining = 0;
+  _isCut = true;
+  _part = EPart::Done;
   return true;
 }
 
@@ -199,7 +213,9 @@ void HttpRequestReader::Keep(std::string_view piece) {
 }
 
 std::string HttpRequestReader::Request() const {
-  std::string request = _head;
+  // A body cut short is refused as too long however it was packed: handed on as packed, what
+  // stands for it was refused as malformed.
+  std::string request = _head + (_isCut ? "" : _coding);
   if (_hasBody) request += "Content-Length: " + std::to_string(_body.size()) + "\r\n";
   return request + "\r\n" + _body;
 }

@@ -19,7 +19,9 @@ class HttpRequestReader {
   /// held to `MaxHeadBytes`. Each bound holds however the bytes arrive.
   static constexpr size_t MaxChunkLineBytes = 1024;
 
-  /// Of a longer body only this much and one byte more is kept: enough to refuse it.
+  /// Of a longer body only this much and one byte more is kept: enough to refuse it. A body
+  /// stated to be longer, by its length or its chunks' sizes, is not waited for: the request is
+  /// done at once, as that much, and the bytes that follow are the rest of it (`IsCut`).
   explicit HttpRequestReader(size_t maxBodyBytes) : _maxBodyBytes(maxBodyBytes) {}
 
   /// Takes from the front of `input` what belongs to this request, and leaves the rest there.
@@ -32,6 +34,10 @@ class HttpRequestReader {
   /// The client waits to be told to go on before it sends the body.
   bool WaitsToContinue() const { return _waitsToContinue && _part != EPart::Done; }
   void Continued() { _waitsToContinue = false; }
+  /// Once done: whether the body was too long to be read to its end, so that what follows it on
+  /// the connection cannot be told from the rest of it. Waited for, a body stated as 2^64-1
+  /// bytes held its connection to the deadline, to be refused at the end whatever came.
+  bool IsCut() const { return _isCut; }
 
   /// Once done: the request line and the headers that the router reads, a `Content-Length` for
   /// the body, and the body. Of the codings that the client takes for its answer, only gzip is
@@ -50,6 +56,9 @@ class HttpRequestReader {
   bool CanStillBeAHead(std::string_view head);
   /// Keeps what fits of a piece of the body, which is all read.
   void Keep(std::string_view piece);
+  /// Whether `more` bytes of body are too many beside those kept; if so, the request is done as
+  /// one too long to be taken.
+  bool Cuts(uint64_t more);
   /// A line without its CRLF, read from `at` on; nothing while it has not all arrived.
   std::optional<std::string> TakeLine(std::string_view input, size_t& at);
   /// Where `ending` begins in `input`, searched from `at` on but not again over what an earlier
@@ -60,6 +69,7 @@ class HttpRequestReader {
   EPart _part = EPart::Head;
   bool _waitsToContinue = false;
   bool _hasBody = false;
+  bool _isCut = false;
   /// Of the body, or of the chunk, still to come.
   uint64_t _remaining = 0;
   size_t _trailerBytes = 0;
@@ -71,6 +81,8 @@ class HttpRequestReader {
   /// Without the headers that frame the body or that the router is not to act on, and with gzip
   /// alone of the codings that the answer may be packed in.
   std::string _head;
+  /// The body's coding, which the router unpacks it by.
+  std::string _coding;
   std::string _body;
 };
 

@@ -23,6 +23,7 @@
 #include "backend/rooms/RoomService.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "base/ScopeGuard.h"
 #include "protocol/Endpoint.h"
 #include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
@@ -467,6 +468,7 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
     return lines + "\r\n";
   };
   const std::string trailing = chunked + "2\r\n{}\r\n0\r\n";
+  const std::string half(32 * 1024, 'x');
   const std::string head = "POST /ping HTTP/1.1\r\nContent-Length: 2\r\nX: ";
   const auto headOf = [&](size_t bytes) {
     return head + std::string(bytes - head.size() - 4, 'h') + "\r\n\r\n{}";
@@ -475,6 +477,8 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
     std::string Name;
     std::string Request;
     HttpRequestReader::EProgress Expected;
+    /// Done before its body has come whole: stated longer than a body may be.
+    bool IsCut = false;
   } cases[] = {
       {"a size line at its bound", chunked + sizeLine(ChunkLine) + "{}\r\n0\r\n\r\n", Done},
       {"a size line past it", chunked + sizeLine(ChunkLine + 1) + "{}\r\n0\r\n\r\n", Bad},
@@ -490,6 +494,17 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
       {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
        Wanting},
+      // A body stated longer than its bound is not waited for.
+      {"a body at its bound", "POST /ping HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + half + half,
+       Done},
+      {"a body stated past it", "POST /ping HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", Done, true},
+      {"a body stated as long as a length can be",
+       "POST /ping HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n", Done, true},
+      {"chunks at its bound", chunked + "8000\r\n" + half + "\r\n8000\r\n" + half + "\r\n0\r\n\r\n",
+       Done},
+      {"a chunk stated past it", chunked + "10001\r\n", Done, true},
+      {"a chunk stated as long as a size can be", chunked + "ffffffffffffffff\r\n", Done, true},
+      {"chunks that together pass it", chunked + "8000\r\n" + half + "\r\n8001\r\n", Done, true},
   };
   for (const auto& each : cases) {
     for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, each.Request.size()}) {
@@ -501,6 +516,9 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
         progress = reader.Read(input);
       }
       EXPECT_EQ(progress, each.Expected) << each.Name << " in pieces of " << piece;
+      EXPECT_EQ(reader.IsCut(), each.IsCut) << each.Name << " in pieces of " << piece;
+      // What is refused as too long is handed on as too long.
+      if (each.IsCut) EXPECT_THAT(reader.Request(), HasSubstr("Content-Length: 65537\r\n"));
     }
   }
 }
@@ -530,6 +548,56 @@ TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
   EXPECT_FALSE(honest.ClosesWithin(0.2));
   honest.Send(Ping.substr(20));
   EXPECT_TRUE(honest.Answers(1));
+}
+
+// A request that cannot be answered but by a refusal, and after which nothing on its connection can
+// be trusted to be framed as a request, ends its connection once it is answered: kept open, each
+// held it to the deadline. A body stated longer than a body may be is not waited for.
+TEST(HttpFront, ClosesAConnectionOnceItsRequestCanBeAnsweredOnlyByARefusal) {
+  GameServer server{{.Content = SheetBook::ShippedFolder()}};
+  HttpFront front{server, "127.0.0.1", 0};
+  const std::string big(100'000, 'x');
+  const struct {
+    std::string Name;
+    std::string Request;
+    std::string Status;
+  } cases[] = {
+      {"a method in lower case", "post /ping HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "400"},
+      {"no version", "GET /ping\r\n\r\n", "400"},
+      {"a version unknown", "GET /ping HTTP/2.0\r\n\r\n", "400"},
+      {"a target too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "414"},
+      {"a length as long as it can be, and a little of the body",
+       "POST /ping HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n{}", "413"},
+      {"a chunk as long as it can be",
+       "POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n{}", "413"},
+      {"a body too long, sent whole", Testing::PostText("/ping", big), "413"},
+      {"a packed body too long", Testing::PostText("/ping", big, "Content-Encoding: gzip\r\n"),
+       "413"},
+      {"a body too long, waiting to go on",
+       "POST /ping HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 100000\r\n\r\n", "413"},
+  };
+  std::vector<std::unique_ptr<Link>> links;
+  for (const auto& each : cases) {
+    links.push_back(std::make_unique<Link>(front.Port()));
+    links.back()->Send(each.Request);
+  }
+  // Well within the deadline, which a loaded machine does not stretch to this.
+  const auto soon = Clock::now() + std::chrono::duration<double>(HttpFront::RequestSeconds / 2);
+  for (size_t index = 0; index < links.size(); ++index) {
+    const std::chrono::duration<double> left = soon - Clock::now();
+    EXPECT_TRUE(links[index]->ClosesWithin(std::max(0.0, left.count()))) << cases[index].Name;
+    EXPECT_THAT(links[index]->Heard(), StartsWith("HTTP/1.1 " + cases[index].Status))
+        << cases[index].Name;
+  }
+  // A refusal of what was read as a request, and an answer, leave their connections open.
+  for (const std::string& request : {Testing::PostText("/user/init/v2", "[]"), std::string(Ping)}) {
+    Link kept(front.Port());
+    kept.Send(request);
+    ASSERT_TRUE(kept.Answers(1)) << request;
+    EXPECT_FALSE(kept.ClosesWithin(0.3)) << request;
+    kept.Send(Ping);
+    EXPECT_TRUE(kept.Answers(2)) << request;
+  }
 }
 
 /// The session of a new guest's.
@@ -783,6 +851,74 @@ std::string PostOf(std::string_view path, const Json& body) {
 /// The body of the one answer that `heard` holds.
 Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
 
+/// A game server on a clock that the test moves, with its room service in the same process, where
+/// win claims are held for the loser's word.
+struct HeldClaimsServer {
+  std::atomic<int64_t> Now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  GameServer Server{{.Content = SheetBook::ShippedFolder(),
+                     .IsDev = true,
+                     .Clock = [this] { return Now.load(); },
+                     .Seed = 1}};
+  RoomService Service{Server};
+};
+
+// The networks of one IPv6 /48, which one line may hold, make way for another's claim as one: each
+// /64 of its own holding a place, as many as the places pushed an honest claim out, answered before
+// the word that settled it. Asked of the game server itself with each caller's network, since this
+// machine has only one IPv6 address.
+TEST(HeldClaims, TheNetworksOfOneSiteMakeWayAsOneForAnothersClaim) {
+  constexpr size_t Places = GameServer::MaxHeldClaims;
+  HeldClaimsServer backend;
+  auto& [now, server, service] = backend;
+  // Those of the site before the honest claim and after it, and the honest one between.
+  const std::vector<Testing::WinToHold> matches =
+      Testing::WinsToHold(server, service, now, 2 * Places + 1);
+  const size_t honest = Places;
+  std::atomic<size_t> holding = 0;
+  std::vector<std::atomic<bool>> answered(matches.size());
+  std::vector<std::string> answers(matches.size());
+  std::vector<std::thread> claims;
+  const auto claim = [&](size_t index, std::string caller) {
+    claims.emplace_back([&, index, caller] {
+      answers[index] = server
+                           .Handle("POST", "/match/claim/pvp", matches[index].ClaimBody(), caller,
+                                   "", [&](bool isHolding) { isHolding ? ++holding : --holding; })
+                           .Body;
+      answered[index] = true;
+    });
+  };
+  const auto answeredCount = [&] {
+    return static_cast<size_t>(
+        std::ranges::count_if(answered, [](const auto& each) { return each.load(); }));
+  };
+  // However the test ends, every claim is let go, at the end of its hold.
+  const ScopeGuard letGo([&] {
+    now += 3'000;
+    for (std::thread& thread : claims) thread.join();
+  });
+  for (size_t index = 0; index < Places; ++index) {
+    claim(index, fmt::format("2001:db8:0:{:x}::/64", index));
+    ASSERT_TRUE(Eventually([&] { return holding == index + 1; }));
+  }
+  claim(honest, "192.0.2.0/24");
+  ASSERT_TRUE(Eventually([&] { return answeredCount() == 1 && holding == Places; }));
+  for (size_t index = honest + 1; index < matches.size(); ++index) {
+    claim(index, fmt::format("2001:db8:0:{:x}::/64", index));
+    ASSERT_TRUE(Eventually([&] { return answeredCount() == index - Places + 1; }));
+  }
+  EXPECT_FALSE(answered[honest]) << "pushed out by one site's networks";
+  // Bob's word settles the honest claim, which is answered with the win.
+  server.Handle("POST", "/match/claim/pvp",
+                Json::Object({{"token", matches[honest].BobToken},
+                              {"match_id", matches[honest].Id},
+                              {"match_result", "lose"},
+                              {"boss_killed", 0}})
+                    .Dump());
+  ASSERT_TRUE(Eventually([&] { return answered[honest].load(); }));
+  const Json histories = Json::Parse(answers[honest])["match"]["histories"];
+  EXPECT_THAT(histories.Dump(), HasSubstr(R"("match_result":"win")"));
+}
+
 TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
   // The game server holds at most this many win claims at once for the loser's word, each for
   // this long of its clock after the master's word that the loser's goal fell; more than the
@@ -791,12 +927,8 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
   static_assert(HeldAtMost > HttpFront::AnswerThreads);
   constexpr int64_t HoldMs = 3'000;
   constexpr size_t Matches = HeldAtMost + 2;
-  std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
-  GameServer server{{.Content = SheetBook::ShippedFolder(),
-                     .IsDev = true,
-                     .Clock = [&now] { return now.load(); },
-                     .Seed = 1}};
-  RoomService service{server};
+  HeldClaimsServer backend;
+  auto& [now, server, service] = backend;
   HttpFront front{server, "127.0.0.1", 0};
   const auto resultIn = [](const Json& answer, const std::string& match) {
     for (const Json& history : answer["match"]["histories"].Items()) {

@@ -36,6 +36,14 @@ struct RoomFlood {
     std::string Match;
   };
 
+  /// The options of a versus room as the game opens it, with its game type beside `options`: the
+  /// backend opens no match's room that does not tell it. Without it, the pair of the benchmarks
+  /// against the backend in its own process was never seated, and no crowd's room was made.
+  static RoomOptions AsVersus(RoomOptions options = {}) {
+    options.Properties.Set(MatchRules::GameTypeKey, MatchRules::VersusGameType);
+    return options;
+  }
+
   /// What the honest pair saw, in seconds of the wall clock.
   struct Report {
     /// From the pair's first step to the guest's seat; empty if it never sat.
@@ -231,13 +239,7 @@ struct RoomFlood {
           break;
         case EStep::Creating:
           if (!host.IsWelcome || !guest.IsWelcome) break;
-          // As an honest host opens the room of its quick versus, with its game type: the backend
-          // refuses to open a match's room that does not tell it, and the pair of the benchmarks
-          // against the backend in its own process was never seated, its beats never measured.
-          host.Say(RoomMessage::CreateRoom{
-              RoomName,
-              {.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}},
-              Lobby});
+          host.Say(RoomMessage::CreateRoom{RoomName, AsVersus(), Lobby});
           step = EStep::Joining;
           break;
         case EStep::Joining:

@@ -1,6 +1,13 @@
 // The real client against the real backend, embedded and as its own process.
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "base/ScopeGuard.h"
 #include "game/data/rewards/RewardParser.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
@@ -69,6 +76,48 @@ TEST_P(BothRoutesTest, LoginSheetsDeckAndRefreshWorkAndOutliveAKill) {
 
 INSTANTIATE_TEST_SUITE_P(Route, BothRoutesTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Socket" : "Embedded"; });
+
+// Connections that come faster than the game server takes them in wait in the system's queue for
+// it, a newcomer's behind a burst of others: where the queue was full, the system dropped the
+// newcomer's first packet, and its connection began only as that was sent again, a second later
+// or more. Looked at while the backend stands still, so that only the system's queue is at work.
+TEST_F(BackendFlowTest, ANewcomerBehindABurstOfConnectionsIsTakenIntoTheQueueAtOnce) {
+  constexpr int Burst = 600;
+  int most = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> most;
+  if (most <= Burst) GTEST_SKIP() << "this system queues at most " << most;
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  backend->Freeze();
+  const ScopeGuard thaw([this] { backend->Thaw(); });
+  const auto connect = [port](uint32_t from) {
+    const int link = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in own{.sin_family = AF_INET};
+    own.sin_addr.s_addr = htonl(from);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(link, reinterpret_cast<sockaddr*>(&own), sizeof own);
+    ::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return link;
+  };
+  std::vector<int> burst;
+  for (int index = 0; index < Burst; ++index) {
+    burst.push_back(
+        connect(0x7F010000 | static_cast<uint32_t>(index / 250) << 8 | (1 + index % 250)));
+  }
+  const ScopeGuard closed([&burst] {
+    for (const int link : burst) close(link);
+  });
+  const int newcomer = connect(0x7F020001);
+  burst.push_back(newcomer);
+  // Past the first resend of a dropped packet, with nothing on the backend's side to take part.
+  pollfd begun{newcomer, POLLOUT, 0};
+  ASSERT_EQ(poll(&begun, 1, 1500), 1) << "the newcomer's connection has not begun";
+  int error = -1;
+  socklen_t length = sizeof error;
+  getsockopt(newcomer, SOL_SOCKET, SO_ERROR, &error, &length);
+  EXPECT_EQ(error, 0);
+}
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
   Boot(true);

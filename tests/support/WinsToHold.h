@@ -25,13 +25,12 @@ namespace Velmora::Testing {
 struct WinToHold {
   std::string Id, AnnToken, BobToken;
 
-  /// Ann's claim of her win, as her game sends it.
-  std::string Claim() const {
-    return PostText(
-        "/match/claim/pvp",
-        Json::Object(
-            {{"token", AnnToken}, {"match_id", Id}, {"match_result", "win"}, {"boss_killed", 0}})
-            .Dump());
+  /// Ann's claim of her win, as her game sends it, and its body.
+  std::string Claim() const { return PostText("/match/claim/pvp", ClaimBody()); }
+  std::string ClaimBody() const {
+    return Json::Object(
+               {{"token", AnnToken}, {"match_id", Id}, {"match_result", "win"}, {"boss_killed", 0}})
+        .Dump();
   }
 };
 

@@ -618,7 +618,7 @@ class RoomReaders {
           host.Say(RoomMessage::Hello{"1", pair.HostWho.UserId, pair.HostWho.Token, "H", {}});
           pair.HostSaid = true;
         } else if (host.IsWelcome && !pair.HostCreated) {
-          host.Say(RoomMessage::CreateRoom{pair.Match, {}, Lobby()});
+          host.Say(RoomMessage::CreateRoom{pair.Match, Testing::RoomFlood::AsVersus(), Lobby()});
           pair.HostCreated = true;
         }
         if (guest.IsConnected && !pair.GuestSaid) {
@@ -863,14 +863,16 @@ void BackendUnderRoomsLeftBehind(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
   const auto parties = static_cast<size_t>(state.range(0));
-  const size_t roomBytes = MaxRoomTableBytes - WireCodec::Encode(WireTable{}).size();
+  const size_t roomBytes =
+      MaxRoomTableBytes - WireCodec::Encode(Testing::RoomFlood::AsVersus().Properties).size();
   const size_t keyBytes = state.range(1) == 0   ? roomBytes
                           : state.range(1) == 1 ? roomBytes + 1
                                                 : static_cast<size_t>(state.range(1));
   const RoomLobby lobby{state.range(2) == 0 ? std::string("Pvp_friend")
                                             : std::string(static_cast<size_t>(state.range(2)), 'l'),
                         ELobbyKind::Filtered};
-  const RoomOptions options{true, {}, {std::string(keyBytes, 'k')}};
+  const RoomOptions options =
+      Testing::RoomFlood::AsVersus({true, {}, {std::string(keyBytes, 'k')}});
   for (auto _ : state) {
     auto [backend, http, rooms] = BackendOfARun(scratch.Path);
     std::vector<RoomLeaver> leavers;
@@ -1041,7 +1043,8 @@ class IdlePeers {
         if (_kind == EIdleKind::JoinOfNothing) {
           link.Say(RoomMessage::JoinRoom{fmt::format("nothing{}", index), false});
         } else if (!member.IsGuest) {
-          link.Say(RoomMessage::CreateRoom{member.Who.Match, {false, {}, {}}, lobby});
+          link.Say(RoomMessage::CreateRoom{member.Who.Match,
+                                           Testing::RoomFlood::AsVersus({false, {}, {}}), lobby});
         } else if (_members[index - 1].IsSeated) {
           link.Say(RoomMessage::JoinRoom{member.Who.Match, false});
         } else {
@@ -1105,8 +1108,9 @@ class Newcomers {
       const auto link = LetIn(rooms, isOfFrom ? from : "127.72.0.1", who);
       bool isSeated = false;
       if (link) {
-        link->Say(
-            RoomMessage::CreateRoom{match, {false, {}, {}}, {"Pvp_friend", ELobbyKind::Filtered}});
+        link->Say(RoomMessage::CreateRoom{match,
+                                          Testing::RoomFlood::AsVersus({false, {}, {}}),
+                                          {"Pvp_friend", ELobbyKind::Filtered}});
         isSeated = IsSeated(*link);
         link->SayGoodbye();
         link->Serve();
@@ -1181,7 +1185,8 @@ void BackendUnderAFloodOfOneKind(benchmark::State& state) {
   const auto burst = [&](const Testing::RoomFlood::Identity& who, int said) {
     std::vector<RoomMessage::ToService> packets;
     if (said == 0) {
-      packets.emplace_back(RoomMessage::CreateRoom{who.Match, {false, {}, {"k"}}, lobby});
+      packets.emplace_back(RoomMessage::CreateRoom{
+          who.Match, Testing::RoomFlood::AsVersus({false, {}, {"k"}}), lobby});
       return packets;
     }
     for (int packet = said; packet < said + 5; ++packet) {
@@ -1606,7 +1611,8 @@ class DatagramCrowd {
             link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "D", {}});
             member.HasSaidHello = true;
           } else if (link.IsWelcome && !member.HasCreated) {
-            link.Say(RoomMessage::CreateRoom{member.Who.Match, {}, lobby});
+            link.Say(
+                RoomMessage::CreateRoom{member.Who.Match, Testing::RoomFlood::AsVersus(), lobby});
             member.HasCreated = true;
           }
         }
