@@ -914,7 +914,13 @@ class TwoPlayerMatch : public testing::Test {
   void Relaunch(Player& player, double bootSeconds = 60) {
     player.logRead = 0;
     player.client->Restart();
-    ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, bootSeconds));
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          AnswerLinkBreak(player);
+          return Status(player) != "Boot";
+        },
+        bootSeconds))
+        << State(player).Dump() << player.client->Log();
   }
 
   /// Until the returning player is back in the match, with nothing over it: what a restart
@@ -924,12 +930,14 @@ class TwoPlayerMatch : public testing::Test {
     ASSERT_TRUE(PlayUntil(
         [&] {
           PressOk(player, "PopupServiceShutDown");
+          AnswerLinkBreak(player);
           const Json state = State(player);
           return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
                  !state["match"].IsNull();
         },
         60))
-        << State(player).Dump() << player.client->Log();
+        << State(player).Dump() << player.client->Log() << "The backend's log ends:\n"
+        << EndOf(backend->Log());
     Play(1);
   }
 
@@ -950,6 +958,24 @@ class TwoPlayerMatch : public testing::Test {
   /// OK to the alert that the player sees, as they would press it: one that waits its turn, or
   /// that something covers, is left for later.
   static void AnswerAlerts(const Player& player) { PressOk(player, "PopupAlert"); }
+
+  /// Where the link loses datagrams, OK to the alert of a link that broke, as the player presses
+  /// it to go back to the match. A returner's way back is made of fresh links, one for each
+  /// attempt that the service turns away while it still holds the old link, in a match that stands
+  /// paused and sends little. A link that has yet to time a round trip sends a packet again half
+  /// a second after it, then one and two seconds after that, and the next is due past the link's
+  /// time-out: four sends lost, or their acknowledgements, break the link. That is rare on a link
+  /// that loses 5 % each way, but it comes, and the game tells of it with an alert that waits for
+  /// the player. On a clean link such an alert is a fault, and is left for the test to see.
+  void AnswerLinkBreak(const Player& player) {
+    if (loss == 0) return;
+    const std::string alert = AlertText(player);
+    if (alert.find("The connection was lost.") == std::string::npos &&
+        alert.find("Can't reach the network.") == std::string::npos)
+      return;
+    ++linkBreaksAnswered;
+    AnswerAlerts(player);
+  }
 
   /// OK to `popup` if it is on top, once it takes the press.
   static void PressOk(const Player& player, std::string_view popup) {
@@ -1292,6 +1318,8 @@ class TwoPlayerMatch : public testing::Test {
   bool throughProxy = false;
   /// The share of datagrams that the proxy loses.
   double loss = 0;
+  /// Alerts of a broken link that `AnswerLinkBreak` answered.
+  int linkBreaksAnswered = 0;
   /// Flags of one player's game alone, by name.
   std::map<std::string, std::vector<std::string>> ownFlags;
   /// While set, `Play` keeps the longest span during which the screens showed different waves, and
@@ -3334,6 +3362,8 @@ TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsAndAnchorsStayItsCopysAndTheWa
   EXPECT_GT(copyChecks, 100);
   EXPECT_THAT(copiesApart, testing::IsEmpty());
   EXPECT_THAT(anchorsApart, testing::IsEmpty());
+  // A poor link's chance, not its rule: a link that breaks again on the way back is a fault.
+  EXPECT_LE(linkBreaksAnswered, 1);
   ExpectScreensThatAgreedAndNoErrors();
 }
 
