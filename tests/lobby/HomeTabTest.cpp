@@ -284,6 +284,64 @@ TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
   }
 }
 
+// The badge one short of each level, where it stands nearest the level's tail, and a few short of
+// the levels before the list first scrolls, where the asked level may stand right of the middle:
+// the bubble asking about that level leaves the badge whole, the list moving where it must.
+TEST_F(HomeTabTest, TheSeasonBubbleLeavesTheBadgeWholeNearEveryLevel) {
+  Start();
+  Me().Attr.SeasonPass.Enabled = true;
+  const auto rows = Statics::Instance()->SeasonPass.Values();
+  const Ref<Node> list = Levels()->GetNode();
+  const auto nodes = [this](std::string_view pathEnd) {
+    std::vector<Json> found;
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with(pathEnd)) found.push_back(node);
+    }
+    return found;
+  };
+  const auto middleX = [](const Json& node) {
+    return node["rect"][0].AsDouble() + node["rect"][2].AsDouble() / 2;
+  };
+  int asked = 0;
+  for (size_t level = 1; level < rows.size(); ++level) {
+    for (int short_ = 1; short_ <= (level <= 2 ? 4 : 1); ++short_) {
+      const int exp = rows[level]->Exp - short_;
+      if (exp <= rows[level - 1]->Exp) continue;
+      SCOPED_TRACE(exp);
+      Me().Attr.SeasonPass.Exp = exp;
+      Levels()->SetExp(exp);
+      Do("wait 0.5");
+      const std::vector<Json> labels = nodes("txtRequiredExp");
+      const auto label = std::ranges::find_if(labels, [&](const Json& node) {
+        return node.GetText("text") == ToText(rows[level]->Exp);
+      });
+      ASSERT_NE(label, labels.end());
+      // Either track's reward asks, whichever of them is not a box.
+      bool isShown = false;
+      for (const char* track : {"btnFreeItem", "btnPaidItem"}) {
+        for (const Json& reward : nodes(track)) {
+          if (std::abs(middleX(reward) - middleX(*label)) > 30) continue;
+          Do(Format("tap {0} {1}\nwait 0.8", middleX(reward),
+                    reward["rect"][1].AsDouble() + reward["rect"][3].AsDouble() / 2));
+          isShown = list->FindDescendant("btnBubble")->ActiveInHierarchy();
+          if (!isShown) Do("back\nwait 0.5");
+        }
+        if (isShown) break;
+      }
+      if (!isShown) continue;
+      ++asked;
+      const Rect badge = RectOf(list->FindDescendant("imgExpCurrent"))->WorldRect();
+      const Rect body = RectOf(list->FindDescendant("btnBubble"))->WorldRect();
+      EXPECT_TRUE(body.Min().x >= badge.Max().x || body.Max().x <= badge.Min().x)
+          << "the badge at " << badge.Min().x << ".." << badge.Max().x << ", the body at "
+          << body.Min().x << ".." << body.Max().x;
+      Do("wait 2");
+    }
+  }
+  EXPECT_GT(asked, 20);
+}
+
 TEST_F(HomeTabTest, ACountdownUsesOneUnit) {
   Start();
   const std::pair<TimeSpan, const char*> cases[] = {{{53, 0, 0}, "2d left"},

@@ -1,6 +1,7 @@
 #include "game/lobby/seasonpass/UiSeasonPassNotEnoughExpBubble.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
@@ -22,9 +23,10 @@ constexpr Vec2 BodyPositionAtEdge{-60, -30};
 constexpr float BodyHalfWidth = 130;
 constexpr float BodyMostRight = 126;
 /// The tail stands on the level asked about. Where the badge stands too near it for the body to
-/// clear it, the tail moves along, at most this far, and so stays within the level's cell.
+/// clear it, the tail moves along, at most this far, and so its point stays within the level's
+/// cell, 65 either way of the level.
 constexpr Vec2 TailPosition{22, -17};
-constexpr float TailMostShift = 56;
+constexpr float TailMostShift = 62;
 /// How far from the middle of the screen the body keeps, either way, and the room that it leaves
 /// beside the experience badge, in the bubble's own units.
 constexpr float ListRight = 320;
@@ -49,15 +51,8 @@ void UiSeasonPassNotEnoughExpBubble::Display(bool inverse, std::optional<Rect> b
   // reward still to reach, and near the level asked about when the player is nearly there: a body
   // centred on the tail hid it. Worked out in the bubble's own units, which the world scales.
   if (badge) {
-    const auto local = [this](float worldX) {
-      return OwnNode().InverseTransformPoint({worldX, 0, 0}).x;
-    };
-    const Span around{local(badge->Min().x) - BadgeGap, local(badge->Max().x) + BadgeGap};
-    const Span list{local(0) - ListRight, local(0) + ListRight};
-    const auto overlap = [&](const Placement& at) {
-      return std::max(0.0f, std::min(at.Body + BodyHalfWidth, around.Right) -
-                                std::max(at.Body - BodyHalfWidth, around.Left));
-    };
+    const Span around = Around(*badge), list = List();
+    const auto overlap = [&](const Placement& at) { return Overlap(at, around); };
     if (overlap(placement) > 0) {
       const Placement right = BesideBadge(around, list, 1), left = BesideBadge(around, list, -1);
       const auto shift = [](const Placement& at) { return std::abs(at.Tail - TailPosition.x); };
@@ -74,6 +69,37 @@ void UiSeasonPassNotEnoughExpBubble::Display(bool inverse, std::optional<Rect> b
   OwnNode().SetLocalScale(flip);
   txtSpeech->GetNode()->SetLocalScale(flip);
   Play("SeasonPassNotEnoughExpAnim_show");
+}
+
+float UiSeasonPassNotEnoughExpBubble::MoveToClear(Rect badge) const {
+  const Span around = Around(badge), list = List();
+  if (Overlap(BesideBadge(around, list, 1), around) == 0 ||
+      Overlap(BesideBadge(around, list, -1), around) == 0)
+    return 0;
+  // With the whole list to its right, the body right of the badge clears it as far as its tail
+  // lets it; if even then it does not, no move helps.
+  const Span open{list.Left, std::numeric_limits<float>::max()};
+  if (Overlap(BesideBadge(around, open, 1), around) > 0) return 0;
+  const float localMove = around.Right + 2 * BodyHalfWidth - list.Right;
+  const auto world = [this](float localX) { return OwnNode().TransformPoint({localX, 0, 0}).x; };
+  return std::max(0.0f, world(localMove) - world(0));
+}
+
+UiSeasonPassNotEnoughExpBubble::Span UiSeasonPassNotEnoughExpBubble::Around(Rect badge) const {
+  const auto local = [this](float worldX) {
+    return OwnNode().InverseTransformPoint({worldX, 0, 0}).x;
+  };
+  return {local(badge.Min().x) - BadgeGap, local(badge.Max().x) + BadgeGap};
+}
+
+UiSeasonPassNotEnoughExpBubble::Span UiSeasonPassNotEnoughExpBubble::List() const {
+  const float middle = OwnNode().InverseTransformPoint({0, 0, 0}).x;
+  return {middle - ListRight, middle + ListRight};
+}
+
+float UiSeasonPassNotEnoughExpBubble::Overlap(const Placement& at, Span badge) {
+  return std::max(0.0f, std::min(at.Body + BodyHalfWidth, badge.Right) -
+                            std::max(at.Body - BodyHalfWidth, badge.Left));
 }
 
 UiSeasonPassNotEnoughExpBubble::Placement UiSeasonPassNotEnoughExpBubble::BesideBadge(Span badge,

@@ -22,6 +22,11 @@ class UiSeasonPassNotEnoughExpBubble : public UiItem {
   /// the experience badge's world rectangle, on whichever side of it takes its tail the least
   /// way along the asked level's cell.
   void Display(bool inverse, std::optional<Rect> badge = std::nullopt);
+  /// How far, in the world, the list would have to move left for the body to find room right of
+  /// `badge` when neither side of it clears the badge where the bubble stands: the badge is near
+  /// the asked level there, and the level stands too far right for the body to follow it. 0 when
+  /// a side clears already, or when no move would make one.
+  float MoveToClear(Rect badge) const;
   void Hide();
 
   bool IsDisplaying = false;
@@ -41,6 +46,11 @@ class UiSeasonPassNotEnoughExpBubble : public UiItem {
   /// Clear of `badge`, if it can be: the body right of it (`side` 1) or left of it (-1), within
   /// `list`.
   static Placement BesideBadge(Span badge, Span list, int side);
+  /// `badge` widened by the gap that the body leaves, and the stretch that the body keeps within,
+  /// in the bubble's own units.
+  Span Around(Rect badge) const;
+  Span List() const;
+  static float Overlap(const Placement& at, Span badge);
 
   Ref<Animator> animator;
   Ref<Button> btnBubble;

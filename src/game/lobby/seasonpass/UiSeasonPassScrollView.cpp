@@ -153,6 +153,19 @@ Task<> UiSeasonPassScrollView::DisplayNotEnoughExp(int itemId, bool isPaidItem) 
   RectOf(objNotEnoughExp->GetNode())->SetAnchoredX(bubbleX);
   std::optional<Rect> badge;
   if (imgExpCurrent->ActiveSelf()) badge = imgExpCurrent->GetRect()->WorldRect();
+  // Near the list's start nothing scrolls it: an asked level right of the middle with the badge
+  // nearly at it left the body no room beside the badge, and it stood over it. The list moves as
+  // far as it can to make that room.
+  if (badge) {
+    const float room = Content()->AnchoredPosition().x - (OwnRect().Width() - Content()->Width());
+    const float move = std::min(ContentUnits(objNotEnoughExp->MoveToClear(*badge)), room);
+    if (move > 0) {
+      if (objNotEnoughExp->IsDisplaying) objNotEnoughExp->Hide();
+      Move({-move, 0}, BubbleScrollSeconds);
+      co_await WaitSeconds(BubbleSettleSeconds);
+      badge = imgExpCurrent->GetRect()->WorldRect();
+    }
+  }
   objNotEnoughExp->Display(isPaidItem, badge);
   co_await WaitSeconds(BubbleSeconds);
   HideNotEnoughExpBubble();
@@ -162,6 +175,12 @@ void UiSeasonPassScrollView::HideNotEnoughExpBubble() {
   if (!objNotEnoughExp->IsDisplaying) return;
   _bubbleRun.Stop();
   objNotEnoughExp->Hide();
+}
+
+float UiSeasonPassScrollView::ContentUnits(float worldLength) const {
+  const Ref<Node> parent = Content()->GetNode()->Parent();
+  return parent->InverseTransformPoint({worldLength, 0, 0}).x -
+         parent->InverseTransformPoint({0, 0, 0}).x;
 }
 
 Vec3 UiSeasonPassScrollView::GetCurrentExpPosition() const {

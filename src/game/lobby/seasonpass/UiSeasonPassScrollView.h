@@ -46,6 +46,8 @@ class UiSeasonPassScrollView : public ScrollViewController<UiSeasonPassCellData>
 
   void OnDelivery(EObserverKey key, const Hashtable& param);
   void ScrollTo(float contentX);
+  /// A length of the world in the content's own units.
+  float ContentUnits(float worldLength) const;
   Ref<UiSeasonPassCell> FindCell(int itemId) const;
 
   Ref<Image> imgSliderBg, imgSlider, imgExpCurrent;
