@@ -1203,7 +1203,14 @@ TEST_F(BackendRooms, TheOneWhoStaysHearsAnHonestGiveUpOnceInEveryOrderOfItsSteps
 }
 
 /// How a versus was lost by the one who stayed while the other's link was down.
-enum class ELoss { GivesUp, GoalFalls, WalksOut, DeletesAccount, LinkBreaks };
+enum class ELoss {
+  GivesUp,
+  GivesUpAndGoesAfterTheReturn,
+  GoalFalls,
+  WalksOut,
+  DeletesAccount,
+  LinkBreaks
+};
 
 /// What the returner is told of it as it comes back, or soon after.
 enum class ETold { GiveUp, MatchOver, Nothing };
@@ -1226,7 +1233,8 @@ class BackendRoomsLossWhileAway : public BackendRooms,
 // give-up, as a match that is over: he is taken out of the room, and his game claims and reads the
 // win; a link of hers that broke too, nothing yet, since she may be on her way back. Before, the
 // fall of her goal was told as her surrender: he read "The other player has surrendered." where
-// nobody had.
+// nobody had; a give-up reached him twice; and one whose giver was still in the room at his return,
+// its match over and sending none, reached him not at all as she went.
 TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
   const auto [loss, told] = GetParam();
   Player& ann = Enter("ann", "127.0.0.2");
@@ -1235,11 +1243,12 @@ TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
   BreakLink(bob, ann);
   switch (loss) {
     case ELoss::GivesUp:
+    case ELoss::GivesUpAndGoesAfterTheReturn:
       SayAndSettle(ann,
                    RaiseEvent{101, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
       SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
       ClaimVersus(ann, match, "lose");
-      SayAndSettle(ann, LeaveRoom{});
+      if (loss == ELoss::GivesUp) SayAndSettle(ann, LeaveRoom{});
       break;
     case ELoss::GoalFalls:
       SayAndSettle(ann, SetProperties{{{MatchRules::LowerActorHeartsKey, int32_t{0}}}});
@@ -1267,6 +1276,8 @@ TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
   bob.Link->Say(JoinRoom{match, true});
   SettleEntry(bob);
   ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  // Her game, its match over, sends none back, and goes.
+  if (loss == ELoss::GivesUpAndGoesAfterTheReturn) SayAndSettle(ann, LeaveRoom{});
   // A walk-out is judged once he has stayed past the window after her going, 3 s on the room
   // service's clock: waited 5 s at the most on the real clock, as the word may come at once.
   const auto isGiveUpWord = [](const RoomMessage::ToClient& each) {
@@ -1297,6 +1308,8 @@ TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
 
 INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsLossWhileAway,
                          testing::Values(LossWhileAway{ELoss::GivesUp, ETold::GiveUp},
+                                         LossWhileAway{ELoss::GivesUpAndGoesAfterTheReturn,
+                                                       ETold::GiveUp},
                                          LossWhileAway{ELoss::GoalFalls, ETold::MatchOver},
                                          LossWhileAway{ELoss::WalksOut, ETold::GiveUp},
                                          LossWhileAway{ELoss::DeletesAccount, ETold::GiveUp},

@@ -754,7 +754,6 @@ void TellOfTheDefeat(Context& context, MatchRecord& match, const std::string& lo
     return;
   }
   context.Withdrawals.push_back({.UserId = loserId, .FromMatchId = match.Id, .HasGivenUp = true});
-  match.IsGiveUpToldInRoom = true;
 }
 
 void GiveUpWaiting(Context& context, Player& player, std::string_view keptId) {
@@ -812,7 +811,6 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.DefeatAloneId.clear();
   match.DefeatAloneRoomMs.reset();
   match.OwnGoalFallenId.clear();
-  match.IsGiveUpToldInRoom = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -842,7 +840,6 @@ void SettleLeftover(Context& context, Player& player) {
       context.Withdrawals.push_back({.UserId = player.Id,
                                      .FromMatchId = match->Id,
                                      .HasGivenUp = !match->HasClaimed(otherId)});
-      match->IsGiveUpToldInRoom = true;
     }
     Settle(context, *match, player, {});
   }
@@ -921,7 +918,6 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
                 bool isPlayedByBoth, const Said& said) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  match.IsGiveUpToldInRoom = true;
   // The other's screen ends the match as its win at this event, and its game claims that and
   // leaves the room, whatever the check that should follow it says: one that never came (a rogue
   // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
@@ -1097,9 +1093,10 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // room, and no word of it was said there: it went with a link that broke as the player gave up.
   // The one who stays heard nothing of it, and played on against a board that nobody played,
   // waiting for a return that could change nothing, until its own goal fell: it showed a defeat
-  // where the backend paid it the win.
-  if (!match.IsGiveUpToldInRoom && match.LoserId == userId &&
-      std::ranges::find(match.Settled, userId) != match.Settled.end()) {
+  // where the backend paid it the win. So too a returner that came back after the word went out
+  // in its absence, and before the loser left. The room service tells only those who have not
+  // heard it on their links.
+  if (match.LoserId == userId && std::ranges::find(match.Settled, userId) != match.Settled.end()) {
     TellTheOneWhoStays(context, match, userId, EOutcome::Loss);
   }
   const bool hasWaitedOut =

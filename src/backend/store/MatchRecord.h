@@ -70,9 +70,6 @@ struct MatchRecord {
   /// the match was undecided at it. A loser is named alike by that word and by a give-up, and the
   /// word of the other's goal is `GoalsSaidFallen`. Empty in records made before this was kept.
   std::string OwnGoalFallenId;
-  /// Whether the one who stays has been told in the room that the loser gave up: by the loser's own
-  /// surrender there, as the room service saw it, or by the service in the loser's name.
-  bool IsGiveUpToldInRoom = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
