@@ -1160,6 +1160,164 @@ TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasS
   HearsTheGiveUpAndWins(bob, match);
 }
 
+// Ann gives up honestly, her surrender's word first, then in every order her check, her claim of
+// the defeat and her going from the room. Bob, who stays, hears the give-up once. Before, a claim
+// paid once she had gone told him again, in her name: the game server did not know that the room
+// had passed her own word on.
+TEST_F(BackendRooms, TheOneWhoStaysHearsAnHonestGiveUpOnceInEveryOrderOfItsSteps) {
+  enum class EStep { Check, Claim, Leave };
+  std::array steps{EStep::Check, EStep::Claim, EStep::Leave};
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  int round = 0;
+  do {
+    SCOPED_TRACE(Format("order {0}", ++round));
+    const std::string match = Begin(ann, bob);
+    bob.Link->Heard.clear();
+    SayAndSettle(ann,
+                 RaiseEvent{101, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
+    for (const EStep step : steps) {
+      switch (step) {
+        case EStep::Check:
+          SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+          break;
+        case EStep::Claim: ClaimVersus(ann, match, "lose"); break;
+        case EStep::Leave: SayAndSettle(ann, LeaveRoom{}); break;
+      }
+      SettleEcho(bob);
+    }
+    // The service takes the game server's news on its next turn.
+    SettleEcho(bob);
+    EXPECT_EQ(std::ranges::count_if(bob.Link->Heard,
+                                    [](const RoomMessage::ToClient& each) {
+                                      const auto* event = std::get_if<RoomEvent>(&each);
+                                      return event && IsGiveUpWord(*event);
+                                    }),
+              1);
+    ClaimVersus(bob, match, "win");
+    EXPECT_EQ(ResultOf(bob, match), "win");
+    SayAndSettle(bob, LeaveRoom{});
+    if (ann.Link->IsLost || bob.Link->IsLost) break;
+  } while (std::ranges::next_permutation(steps).found);
+  EXPECT_EQ(round, 6);
+}
+
+/// How a versus was lost by the one who stayed while the other's link was down.
+enum class ELoss {
+  GivesUp,
+  GivesUpAndGoesAfterTheReturn,
+  GoalFalls,
+  WalksOut,
+  DeletesAccount,
+  LinkBreaks
+};
+
+/// What the returner is told of it as it comes back, or soon after.
+enum class ETold { GiveUp, MatchOver, Nothing };
+
+struct LossWhileAway {
+  ELoss Loss;
+  ETold Told;
+  friend void PrintTo(const LossWhileAway& row, std::ostream* out) {
+    *out << EnumName(row.Loss) << " -> " << EnumName(row.Told);
+  }
+};
+
+class BackendRoomsLossWhileAway : public BackendRooms,
+                                  public testing::WithParamInterface<LossWhileAway> {};
+
+// Bob's link breaks in a versus, and Ann, the master, loses it while he is away, in each way that
+// she can. Bob's game comes back into the room and is told what happened there: a give-up in her
+// name, which ends his match as the win it is (a walk-out or an account deleted in the middle of
+// the match is given up, as whoever stays is told of it); the fall of her goal, which is no
+// give-up, as a match that is over: he is taken out of the room, and his game claims and reads the
+// win; a link of hers that broke too, nothing yet, since she may be on her way back. Before, the
+// fall of her goal was told as her surrender: he read "The other player has surrendered." where
+// nobody had; a give-up reached him twice; and one whose giver was still in the room at his return,
+// its match over and sending none, reached him not at all as she went.
+TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
+  const auto [loss, told] = GetParam();
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  BreakLink(bob, ann);
+  switch (loss) {
+    case ELoss::GivesUp:
+    case ELoss::GivesUpAndGoesAfterTheReturn:
+      SayAndSettle(ann,
+                   RaiseEvent{101, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
+      SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+      ClaimVersus(ann, match, "lose");
+      if (loss == ELoss::GivesUp) SayAndSettle(ann, LeaveRoom{});
+      break;
+    case ELoss::GoalFalls:
+      SayAndSettle(ann, SetProperties{{{MatchRules::LowerActorHeartsKey, int32_t{0}}}});
+      ClaimVersus(ann, match, "lose");
+      SayAndSettle(ann, LeaveRoom{});
+      break;
+    case ELoss::WalksOut:
+      SayAndSettle(ann, LeaveRoom{});
+      AskWhileServed([&] { Ask(ann, "/match/claim/dc", Json::Object({{"match_id", match}})); });
+      break;
+    case ELoss::DeletesAccount: {
+      const Json gone =
+          Ask(ann, "/user/unregister",
+              Json::Object({{"platform_name", "guest"}, {"platform_id", ann.PlatformId}}));
+      ASSERT_FALSE(gone.Has("error")) << gone.Dump();
+      break;
+    }
+    case ELoss::LinkBreaks:
+      ann.Link->Drop();
+      Settle([&] { return ann.Link->IsLost; });
+      break;
+  }
+
+  Connect(bob);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  // Her game, its match over, sends none back, and goes.
+  if (loss == ELoss::GivesUpAndGoesAfterTheReturn) SayAndSettle(ann, LeaveRoom{});
+  // A walk-out is judged once he has stayed past the window after her going, 3 s on the room
+  // service's clock: waited 5 s at the most on the real clock, as the word may come at once.
+  const auto isGiveUpWord = [](const RoomMessage::ToClient& each) {
+    const auto* event = std::get_if<RoomEvent>(&each);
+    return event && IsGiveUpWord(*event);
+  };
+  const auto hasHeardAnything = [&] {
+    return std::ranges::any_of(bob.Link->Heard, isGiveUpWord) || bob.Link->HasHeard<LeaveRoom>();
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!hasHeardAnything() && std::chrono::steady_clock::now() < until) {
+    Settle([&] { return hasHeardAnything() || std::chrono::steady_clock::now() >= until; });
+  }
+  SettleEcho(bob);
+  EXPECT_EQ(std::ranges::count_if(bob.Link->Heard, isGiveUpWord), told == ETold::GiveUp ? 1 : 0);
+  EXPECT_EQ(bob.Link->HasHeard<LeaveRoom>(), told == ETold::MatchOver);
+  if (told == ETold::Nothing) return;
+  // His game claims what its screen shows: the win under the give-up's alert, and a dropped match
+  // once it is taken out.
+  if (told == ETold::GiveUp) {
+    ClaimVersus(bob, match, "win");
+  } else {
+    const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    EXPECT_FALSE(paid.Has("error")) << paid.Dump();
+  }
+  EXPECT_EQ(ResultOf(bob, match), "win");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsLossWhileAway,
+                         testing::Values(LossWhileAway{ELoss::GivesUp, ETold::GiveUp},
+                                         LossWhileAway{ELoss::GivesUpAndGoesAfterTheReturn,
+                                                       ETold::GiveUp},
+                                         LossWhileAway{ELoss::GoalFalls, ETold::MatchOver},
+                                         LossWhileAway{ELoss::WalksOut, ETold::GiveUp},
+                                         LossWhileAway{ELoss::DeletesAccount, ETold::GiveUp},
+                                         LossWhileAway{ELoss::LinkBreaks, ETold::Nothing}),
+                         [](const testing::TestParamInfo<LossWhileAway>& info) {
+                           return std::string(EnumName(info.param.Loss));
+                         });
+
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
   // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was

@@ -2441,6 +2441,50 @@ TEST_P(TwoPlayerMatchThatOneLeftForAnother, AReturnerStillWaitingForTheMatchIsTo
   alpha.isAway = false;
 }
 
+// The guest's game stands still in a quick versus, its board built to outlast the master's, and
+// the master, playing on alone, sees its own goal fall while the guest is away, and goes home. The
+// guest's game comes back, and reads that the match has already ended, in its win: nobody gave
+// up. It once read "The other player has surrendered.".
+TEST_F(TwoPlayerMatch, AReturnerWhoseOpponentsGoalFellMeanwhileReadsThatTheMatchEndedInItsWin) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  Player& away = IsMaster(alpha) ? beta : alpha;
+  Player& stays = &away == &alpha ? beta : alpha;
+  MoveAtRest(away, 10);
+  away.client->Freeze();
+  away.isAway = true;
+  // Its link breaks before the goal falls, on the real clock.
+  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+  ASSERT_EQ(Status(stays), "InGamePlaying");
+  ASSERT_TRUE(PlayUntil([&] { return Status(stays) == "InGameEnd"; }, 180)) << Status(stays);
+  ASSERT_THAT(stays.client->Log(), testing::HasSubstr("[GameManager] EndGame => defeat"));
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(stays);
+        PressOk(stays, "PopupDefenceEnd");
+        return Status(stays) == "Lobby";
+      },
+      60));
+
+  away.client->Thaw();
+  away.isAway = false;
+  std::set<std::string> alerts;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        const std::string alert = AlertText(away);
+        if (!alert.empty()) alerts.insert(alert);
+        if (alert.find("already ended") != std::string::npos) return Status(away) == "Lobby";
+        AnswerAlerts(away);
+        return false;
+      },
+      90))
+      << Status(away) << "\n"
+      << StatusLogs();
+  EXPECT_THAT(AlertText(away), testing::HasSubstr("The match has already ended.\nWin"));
+  EXPECT_THAT(alerts, testing::Each(testing::Not(testing::HasSubstr("surrendered"))));
+  ExpectOneVersusLostBy(stays.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThatOneLeftForAnother,
                          testing::Values(TakenOut{"QuickVersus", false, false},
                                          TakenOut{"VersusBetweenFriends", false, true},

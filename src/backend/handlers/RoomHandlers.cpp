@@ -140,15 +140,13 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
       Matches::NotePlaying(context, *match, call.UserId);
       context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
     }
-    // A versus returner whose opponent gave up, or was paid the defeat, while it was away was
-    // told nothing of it: the word went out while its link was down, and it played on alone
-    // against a board that nobody played. It hears the give-up now, in the loser's name, as one
-    // who stayed does.
+    // A versus returner whose opponent lost while it was away, and has gone, was told nothing of
+    // it: the word went out while its link was down, and it played on alone against a board that
+    // nobody played. It is told now, as one who stayed is: a give-up in the loser's name, and the
+    // fall of the loser's goal as a match that is over.
     if (isRejoin && !match->IsCoop && match->LoserId == otherId &&
         match->AwaySince.contains(otherId)) {
-      context.Withdrawals.push_back(
-          {.UserId = otherId, .FromMatchId = match->Id, .HasGivenUp = true});
-      match->IsGiveUpToldInRoom = true;
+      Matches::TellOfTheDefeat(context, *match, otherId);
     }
     match->Save(context.Db);
     return Result::Accepted;

@@ -651,6 +651,11 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
+  if (IsGiveUp(message)) {
+    for (Slot& each : room.Slots) {
+      if (each.Occupant && each.Occupant != &peer) each.HasHeardGiveUp = true;
+    }
+  }
   // The other's screen ends the match at it as its own win, whatever else the sender says. Told
   // once a match, and whatever the sender has asked before: a peer that spent its questions on
   // a flood would otherwise give up where the game server never heard it, and stay to win.
@@ -753,6 +758,8 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   slot.HasLeft = false;
   slot.Origin = peer.Origin;
   slot.WentAt.reset();
+  // A returner may have missed what was said while its link was down, or rebuilt its match since.
+  slot.HasHeardGiveUp = false;
   // A return is no event of play: the game server hears of the returner's next (`OnPlaying`),
   // which an honest game raises once it has rebuilt the match. Counted as one, it paid a peer
   // that dropped and came back, silent but for its link, the wave in progress each time.
@@ -989,13 +996,17 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
     // As an honest client's give-up reaches the other before it goes; told too where it is gone
     // already, by a broken link or its own leaving, and whoever stays waits for a return that
     // would change nothing.
+    // Only to whoever has not heard it on its link: the giver's own word may have reached it.
     for (Room& each : _rooms) {
       const int actor = each.ActorOf(withdrawal.UserId);
       if (each.Name != withdrawal.FromMatchId || !actor) continue;
       const RoomEvent surrender{static_cast<uint8_t>(MatchRules::MatchEventCode),
                                 actor,
                                 {WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind))}};
-      each.Broadcast(surrender, each.Slots[actor - 1].Occupant);
+      for (Slot& other : each.Slots) {
+        if (!other.Occupant || other.UserId == withdrawal.UserId) continue;
+        if (!std::exchange(other.HasHeardGiveUp, true)) Send(*other.Occupant, surrender);
+      }
     }
   }
   // Looked for afresh after each, since leaving a room may end others by the bounds of kept rooms.

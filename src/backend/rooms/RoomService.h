@@ -232,6 +232,10 @@ class RoomService {
     std::optional<double> WentAt;
     /// The player has given the match up by its surrender event, and the game server was told.
     bool HasGivenUp = false;
+    /// The player, on the link that it holds the slot with, has been told of the other's give-up:
+    /// by the other's own surrender event or in the other's name. Told once: a give-up that the
+    /// game server also heard of by its claim reached the one who stayed a second time.
+    bool HasHeardGiveUp = false;
 
     /// The room waits for the player: its link broke, and it has not come back.
     bool IsAwaited() const { return !Occupant && !HasLeft; }

@@ -620,12 +620,11 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 
 /// A player out of the room of a versus between two people, its link broken or gone, that is paid
 /// the defeat while the other is still in the room and has not claimed: the room service tells the
-/// other at once, by the match's own surrender event in the player's name, and waits for the
-/// player's return no more, as when the player went elsewhere with both in the room. The other's
-/// game had been told only that the player left, and played on against a board that nobody
-/// played, waiting for a return that could change nothing, until a goal fell: its own first, it
-/// showed a defeat where the backend pays it the win. Told as well when the break is seen only
-/// after the defeat was paid (`NoteDeparture`).
+/// other at once (`TellOfTheDefeat`), and waits for the player's return no more, as when the
+/// player went elsewhere with both in the room. The other's game had been told only that the
+/// player left, and played on against a board that nobody played, waiting for a return that could
+/// change nothing, until a goal fell: its own first, it showed a defeat where the backend pays it
+/// the win. Told as well when the break is seen only after the defeat was paid (`NoteDeparture`).
 void TellTheOneWhoStays(Context& context, MatchRecord& match, const std::string& userId,
                         EOutcome outcome) {
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
@@ -633,9 +632,7 @@ void TellTheOneWhoStays(Context& context, MatchRecord& match, const std::string&
                                 match.AwaySince.contains(userId) &&
                                 !match.AwaySince.contains(otherId) && !match.IsRoomClosed &&
                                 match.RoomRun == context.RunId && !match.HasClaimed(otherId);
-  if (!isOtherPlayingOn) return;
-  context.Withdrawals.push_back({.UserId = userId, .FromMatchId = match.Id, .HasGivenUp = true});
-  match.IsGiveUpToldInRoom = true;
+  if (isOtherPlayingOn) TellOfTheDefeat(context, match, userId);
 }
 
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
@@ -745,6 +742,20 @@ bool TakeFreeTutorialMatch(Player& player) {
   return true;
 }
 
+bool IsLostByItsGoal(const MatchRecord& match, const std::string& loserId) {
+  return match.OwnGoalFallenId == loserId ||
+         match.GoalsSaidFallen == std::vector<std::string>{loserId};
+}
+
+void TellOfTheDefeat(Context& context, MatchRecord& match, const std::string& loserId) {
+  if (IsLostByItsGoal(match, loserId)) {
+    const std::string otherId = match.OtherThan(loserId).GetText("user_id");
+    context.Withdrawals.push_back({.UserId = otherId, .FromMatchId = match.Id});
+    return;
+  }
+  context.Withdrawals.push_back({.UserId = loserId, .FromMatchId = match.Id, .HasGivenUp = true});
+}
+
 void GiveUpWaiting(Context& context, Player& player, std::string_view keptId) {
   Json own = player.Private();
   const std::string waitingId = own.GetText("waiting_match");
@@ -799,7 +810,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.IsGoalSaidFallenBeforeItCould = false;
   match.DefeatAloneId.clear();
   match.DefeatAloneRoomMs.reset();
-  match.IsGiveUpToldInRoom = false;
+  match.OwnGoalFallenId.clear();
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -829,7 +840,6 @@ void SettleLeftover(Context& context, Player& player) {
       context.Withdrawals.push_back({.UserId = player.Id,
                                      .FromMatchId = match->Id,
                                      .HasGivenUp = !match->HasClaimed(otherId)});
-      match->IsGiveUpToldInRoom = true;
     }
     Settle(context, *match, player, {});
   }
@@ -908,7 +918,6 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
                 bool isPlayedByBoth, const Said& said) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  match.IsGiveUpToldInRoom = true;
   // The other's screen ends the match as its win at this event, and its game claims that and
   // leaves the room, whatever the check that should follow it says: one that never came (a rogue
   // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
@@ -957,6 +966,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     // plays, and the other left first. Taken as the master's defeat at once, the word won the
     // match for the one who left whenever it came before that one's claim was judged, which how
     // late the claim came decided, or a goal that fell a heartbeat inside the window of the going.
+    if (!IsDecided(match)) match.OwnGoalFallenId = userId;
     NoteOwnDefeat(context, match, userId, said);
   } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
@@ -1083,9 +1093,10 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // room, and no word of it was said there: it went with a link that broke as the player gave up.
   // The one who stays heard nothing of it, and played on against a board that nobody played,
   // waiting for a return that could change nothing, until its own goal fell: it showed a defeat
-  // where the backend paid it the win.
-  if (!match.IsGiveUpToldInRoom && match.LoserId == userId &&
-      std::ranges::find(match.Settled, userId) != match.Settled.end()) {
+  // where the backend paid it the win. So too a returner that came back after the word went out
+  // in its absence, and before the loser left. The room service tells only those who have not
+  // heard it on their links.
+  if (match.LoserId == userId && std::ranges::find(match.Settled, userId) != match.Settled.end()) {
     TellTheOneWhoStays(context, match, userId, EOutcome::Loss);
   }
   const bool hasWaitedOut =

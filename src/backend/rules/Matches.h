@@ -20,6 +20,16 @@ inline constexpr int64_t MaxWave = 999;
 /// Whether the player has what it takes to start: a ticket, for co-op.
 bool CanAfford(const MatchRecord& match, const Player& player);
 void TakeTicket(Context& context, const MatchRecord& match, Player& player);
+/// Whether the versus was lost by the loser's goal, as the master said it fell, rather than given
+/// up: by a surrender, a walk-out, or an account that went to another match or away.
+bool IsLostByItsGoal(const MatchRecord& match, const std::string& loserId);
+/// Tells whoever is in the room of a versus between two people, and has not yet heard, that the
+/// other lost it: one that gave up is heard in its own name, by the match's own surrender event,
+/// as one who stays hears an honest give-up. A goal's fall is no give-up: told as one, the other
+/// read that its opponent had surrendered where nobody had. Its match is over as a co-op
+/// partner's is, and the room service takes it out of the room, so that its game claims the win
+/// and tells the player that the match has already ended, and with what.
+void TellOfTheDefeat(Context& context, MatchRecord& match, const std::string& loserId);
 /// A tutorial match is free once for each step of the tutorial, however long the player stays at
 /// it. False if this step's free match has been played.
 bool TakeFreeTutorialMatch(Player& player);

@@ -66,9 +66,10 @@ struct MatchRecord {
   /// time-out: the other went before the word if the service places its going so, and was there
   /// if the service hears it after the word. Nothing once that is known.
   std::optional<int64_t> DefeatAloneRoomMs;
-  /// Whether the one who stays has been told in the room that the loser gave up: by the loser's own
-  /// surrender there, as the room service saw it, or by the service in the loser's name.
-  bool IsGiveUpToldInRoom = false;
+  /// The master whose word that its own goal had fallen ended the match: how the loser lost, where
+  /// the match was undecided at it. A loser is named alike by that word and by a give-up, and the
+  /// word of the other's goal is `GoalsSaidFallen`. Empty in records made before this was kept.
+  std::string OwnGoalFallenId;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
