@@ -2228,6 +2228,101 @@ TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCo
   ExpectScreensThatAgreedAndNoErrors();
 }
 
+/// A kind of match, and how long after its alert Beta answers once the backend is back.
+struct LoadingStall {
+  const char* Name;
+  bool IsCoOp;
+  double BetaLater;
+
+  friend void PrintTo(const LoadingStall& stall, std::ostream* out) { *out << stall.Name; }
+};
+
+class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
+                                       public testing::WithParamInterface<LoadingStall> {};
+
+// The backend stands still just as both games begin to build the match that they have been dealt,
+// before either's word that it has built it goes out: both links break and the words go with
+// them, and neither player left. Whoever is back first goes on from its match and the other
+// rebuilds from it. Neither is then told that the other left, neither's wait for the other's build
+// counts the other as gone at its bound, not even while its player leaves the alert of the broken
+// link standing past it, each begins its match once (from the start, or from the snapshot), and
+// both boards, played on past that bound, go to the match's one result.
+TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
+  const bool isCoOp = GetParam().IsCoOp;
+  quietHitPoints = isCoOp;
+  Open({}, EarningDeck, OtherEarningDeck);
+  const char* mode = isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
+  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+  alpha.client->Do("tap btnPlayQuick");
+  beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+  // A frame at a time, each game left where it stands once it has begun to build: its word that it
+  // has built takes several frames more.
+  const auto isBuilding = [](const Player& player) { return Status(player) == "InGameReady"; };
+  for (Testing::WaitBound bound = Bound(60); !isBuilding(alpha) || !isBuilding(beta);) {
+    ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
+    for (const Player* player : {&alpha, &beta}) {
+      if (!isBuilding(*player)) player->client->Do("wait 0.02");
+    }
+  }
+  const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
+  backend->Freeze();
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  backend->Thaw();
+  std::map<const Player*, std::vector<std::string>> told;
+  const auto noteToasts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      const std::string toast = ShownToast(*player);
+      std::vector<std::string>& seen = told[player];
+      if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
+        seen.push_back(toast);
+    }
+  };
+  Play(Turn);
+  OnTheRealClock(GetParam().BetaLater, [&] {
+    Play(Turn);
+    AnswerAlerts(alpha);
+    noteToasts();
+  });
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
+  // Both boards move on well past the bound of the wait for the other's build, which began as the
+  // backend stood still.
+  for (double played = 0; played < MatchRules::OpponentLoadWaitMs / 1000.0; played += 4) {
+    MoveAtRest(alpha, 2);
+    noteToasts();
+    MoveAtRest(beta, 2);
+    noteToasts();
+  }
+  const auto since = [&](const Player& player) {
+    return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
+  };
+  const auto count = [](const std::string& log, std::string_view line) {
+    size_t found = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+    return found;
+  };
+  const std::string started =
+      Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle");
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string log = since(*player);
+    EXPECT_THAT(told[player],
+                testing::Not(testing::Contains("The other player has left the match.")))
+        << player->name << "\n"
+        << log;
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("did not finish loading"))) << player->name;
+    EXPECT_EQ(count(log, started) + count(log, "[WaveSystem] RejoinWave"), 1u)
+        << player->name << "\n"
+        << log;
+  }
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  PlayOutToItsOneResult(isCoOp);
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
+                         testing::Values(LoadingStall{"Versus", false, 0},
+                                         LoadingStall{"CoOp", true, 0},
+                                         LoadingStall{"VersusAnsweredLate", false, 20}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
   const char* Name;
