@@ -2240,13 +2240,13 @@ struct LoadingStall {
 class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
                                        public testing::WithParamInterface<LoadingStall> {};
 
-// The backend stands still just as both games begin to build the match that they have been dealt,
-// before either's word that it has built it goes out: both links break and the words go with
-// them, and neither player left. Whoever is back first goes on from its match and the other
-// rebuilds from it. Neither is then told that the other left, neither's wait for the other's build
-// counts the other as gone at its bound, not even while its player leaves the alert of the broken
-// link standing past it, each begins its match once (from the start, or from the snapshot), and
-// both boards, played on past that bound, go to the match's one result.
+// The backend stands still as both games build the match that they have been dealt, once their
+// boards stand and before either's word that it has built it goes out: both links break and the
+// words go with them, and neither player left. Whoever is back first goes on from its match and the
+// other rebuilds from it. Neither is then told that the other left, neither's wait for the other's
+// build counts the other as gone at its bound, not even while its player leaves the alert of the
+// broken link standing past it, each begins its match once (from the start, or from the snapshot),
+// and both boards, played on past that bound, go to the match's one result.
 TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
   const bool isCoOp = GetParam().IsCoOp;
   quietHitPoints = isCoOp;
@@ -2255,13 +2255,13 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
   Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
   alpha.client->Do("tap btnPlayQuick");
   beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
-  // A frame at a time, each game left where it stands once it has begun to build: its word that it
-  // has built takes several frames more.
-  const auto isBuilding = [](const Player& player) { return Status(player) == "InGameReady"; };
-  for (Testing::WaitBound bound = Bound(60); !isBuilding(alpha) || !isBuilding(beta);) {
+  // A frame at a time, each game left where it stands once its boards stand: its word that it has
+  // built the match goes a frame or more later, once its HUD stands too.
+  const auto hasBoards = [](const Player& player) { return !State(player)["match"].IsNull(); };
+  for (Testing::WaitBound bound = Bound(60); !hasBoards(alpha) || !hasBoards(beta);) {
     ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
     for (const Player* player : {&alpha, &beta}) {
-      if (!isBuilding(*player)) player->client->Do("wait 0.02");
+      if (!hasBoards(*player)) player->client->Do("wait 0.016");
     }
   }
   const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
