@@ -2228,11 +2228,13 @@ TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCo
   ExpectScreensThatAgreedAndNoErrors();
 }
 
-/// A kind of match, and how long after its alert Beta answers once the backend is back.
+/// A kind of match, and whether both players leave the alert of the broken link up, once the
+/// backend is back, until their games' clocks have gone past the bound of the wait for the other's
+/// build.
 struct LoadingStall {
   const char* Name;
   bool IsCoOp;
-  double BetaLater;
+  bool IsAnsweredLate;
 
   friend void PrintTo(const LoadingStall& stall, std::ostream* out) { *out << stall.Name; }
 };
@@ -2244,10 +2246,11 @@ class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
 // boards stand and before either's word that it has built it goes out: both links break and the
 // words go with them, and neither player left. Whoever is back first goes on from its match and the
 // other rebuilds from it. Neither is then told that the other left, neither's wait for the other's
-// build counts the other as gone at its bound, not even while its player leaves the alert of the
+// build counts the other as gone at its bound, not even while the players leave the alert of the
 // broken link standing past it, each begins its match once (from the start, or from the snapshot),
 // and both boards, played on past that bound, go to the match's one result.
 TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
+  constexpr double OpponentLoadWaitSeconds = MatchRules::OpponentLoadWaitMs / 1000.0;
   const bool isCoOp = GetParam().IsCoOp;
   quietHitPoints = isCoOp;
   Open({}, EarningDeck, OtherEarningDeck);
@@ -2265,6 +2268,8 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
     }
   }
   const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
+  const double alphaBuiltAt = Screen(alpha)["time"].AsDouble(),
+               betaBuiltAt = Screen(beta)["time"].AsDouble();
   backend->Freeze();
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
   backend->Thaw();
@@ -2278,15 +2283,22 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
     }
   };
   Play(Turn);
-  OnTheRealClock(GetParam().BetaLater, [&] {
-    Play(Turn);
-    AnswerAlerts(alpha);
-    noteToasts();
-  });
+  if (GetParam().IsAnsweredLate) {
+    const auto isPastTheBound = [&](const Player& player, double builtAt) {
+      return Screen(player)["time"].AsDouble() - builtAt > OpponentLoadWaitSeconds + 2;
+    };
+    for (Testing::WaitBound bound = Bound(60);
+         !isPastTheBound(alpha, alphaBuiltAt) || !isPastTheBound(beta, betaBuiltAt);) {
+      ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
+      Play(Turn);
+      noteToasts();
+    }
+  }
   ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
   // Both boards move on well past the bound of the wait for the other's build, which began as the
-  // backend stood still.
-  for (double played = 0; played < MatchRules::OpponentLoadWaitMs / 1000.0; played += 4) {
+  // backend stood still, unless it has passed already.
+  for (double played = GetParam().IsAnsweredLate ? OpponentLoadWaitSeconds : 0;
+       played < OpponentLoadWaitSeconds; played += 4) {
     MoveAtRest(alpha, 2);
     noteToasts();
     MoveAtRest(beta, 2);
@@ -2319,9 +2331,9 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
-                         testing::Values(LoadingStall{"Versus", false, 0},
-                                         LoadingStall{"CoOp", true, 0},
-                                         LoadingStall{"VersusAnsweredLate", false, 20}),
+                         testing::Values(LoadingStall{"Versus", false, false},
+                                         LoadingStall{"CoOp", true, false},
+                                         LoadingStall{"VersusAnsweredLate", false, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
