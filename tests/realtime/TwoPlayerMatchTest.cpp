@@ -2092,6 +2092,17 @@ struct Stall {
 /// The toast that `player` shows now, or "" while none is on screen.
 std::string ShownToast(const Player& player) { return ToastIn(player.client->Do("tree")); }
 
+/// Adds to what each player has been told of the other what its screen tells now, if that is news.
+void NoteWhatEachIsToldOfTheOther(std::map<const Player*, std::vector<std::string>>& told,
+                                  const std::vector<const Player*>& players) {
+  for (const Player* player : players) {
+    const std::string toast = ShownToast(*player);
+    std::vector<std::string>& seen = told[player];
+    if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
+      seen.push_back(toast);
+  }
+}
+
 /// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
 /// other has lost its connection, with the time the first takes to be back in the room.
 constexpr double StaysAwaySeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2 + 4;
@@ -2128,14 +2139,7 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
   }
   // What each is told of the other from here on.
   std::map<const Player*, std::vector<std::string>> told;
-  const auto noteToasts = [&] {
-    for (const Player* player : {&alpha, &beta}) {
-      const std::string toast = ShownToast(*player);
-      std::vector<std::string>& seen = told[player];
-      if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
-        seen.push_back(toast);
-    }
-  };
+  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
   // A game that stood still finds its link gone at its first look.
   Play(Turn);
   OnTheRealClock(stall.BetaLater, [&] {
@@ -2228,19 +2232,12 @@ TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCo
   ExpectScreensThatAgreedAndNoErrors();
 }
 
-/// A kind of match, and whether both players leave the alert of the broken link up, once the
-/// backend is back, until their games' clocks have gone past the bound of the wait for the other's
-/// build.
-struct LoadingStall {
-  const char* Name;
-  bool IsCoOp;
-  bool IsAnsweredLate;
-
-  friend void PrintTo(const LoadingStall& stall, std::ostream* out) { *out << stall.Name; }
-};
-
+/// Whether the match is a co-op, and whether both players leave the alert of the broken link up,
+/// once the backend is back, until their games' clocks have gone past the bound of the wait for
+/// the other's build.
 class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
-                                       public testing::WithParamInterface<LoadingStall> {};
+                                       public testing::WithParamInterface<std::tuple<bool, bool>> {
+};
 
 // The backend stands still as both games build the match that they have been dealt, once their
 // boards stand and before either's word that it has built it goes out: both links break and the
@@ -2251,7 +2248,7 @@ class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
 // and both boards, played on past that bound, go to the match's one result.
 TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
   constexpr double OpponentLoadWaitSeconds = MatchRules::OpponentLoadWaitMs / 1000.0;
-  const bool isCoOp = GetParam().IsCoOp;
+  const auto [isCoOp, isAnsweredLate] = GetParam();
   quietHitPoints = isCoOp;
   Open({}, EarningDeck, OtherEarningDeck);
   const char* mode = isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
@@ -2274,16 +2271,9 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
   backend->Thaw();
   std::map<const Player*, std::vector<std::string>> told;
-  const auto noteToasts = [&] {
-    for (const Player* player : {&alpha, &beta}) {
-      const std::string toast = ShownToast(*player);
-      std::vector<std::string>& seen = told[player];
-      if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
-        seen.push_back(toast);
-    }
-  };
+  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
   Play(Turn);
-  if (GetParam().IsAnsweredLate) {
+  if (isAnsweredLate) {
     const auto isPastTheBound = [&](const Player& player, double builtAt) {
       return Screen(player)["time"].AsDouble() - builtAt > OpponentLoadWaitSeconds + 2;
     };
@@ -2297,7 +2287,7 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
   ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
   // Both boards move on well past the bound of the wait for the other's build, which began as the
   // backend stood still, unless it has passed already.
-  for (double played = GetParam().IsAnsweredLate ? OpponentLoadWaitSeconds : 0;
+  for (double played = isAnsweredLate ? OpponentLoadWaitSeconds : 0;
        played < OpponentLoadWaitSeconds; played += 4) {
     MoveAtRest(alpha, 2);
     noteToasts();
@@ -2331,10 +2321,13 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
-                         testing::Values(LoadingStall{"Versus", false, false},
-                                         LoadingStall{"CoOp", true, false},
-                                         LoadingStall{"VersusAnsweredLate", false, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         testing::Values(std::tuple{false, false}, std::tuple{true, false},
+                                         std::tuple{false, true}),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param) ? "CoOp" : "Versus",
+                                         std::get<1>(info.param) ? "AnsweredLate" : "");
+                         });
+
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
   const char* Name;
