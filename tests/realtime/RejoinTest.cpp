@@ -12,6 +12,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
@@ -866,6 +867,50 @@ TEST_P(PartnerStall, ThatGoesBeforePlayIsToldAsHavingLeftHoweverLongItWasSilent)
 
 INSTANTIATE_TEST_SUITE_P(, PartnerStall, testing::Values(EGameType::Pvp, EGameType::CoOp),
                          [](const auto& info) { return Format("{0}", info.param); });
+
+/// The game waits, as guest, for the peer's word that the peer has built the match, which the peer
+/// says once.
+class OpponentsBuild : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    Await(LoadingView::InitializeAssetInstance(false));
+    PlayAsGuest();
+    GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
+  }
+
+  /// Whether a wait for it begun now ends within a moment.
+  bool IsNoLongerAwaited() {
+    const Task<> wait =
+        GameManager::WaitForOpponentLoadComplete(GameConfig::LoadingViewExistMaxTime);
+    return RunUntil([&] { return !wait.IsRunning(); }, 1);
+  }
+};
+
+// The word came before this side's link broke, and the rejoin into the room where the peer waits
+// keeps it: wiped by the return, it left the start that then waited for it waiting until it
+// counted the peer as gone.
+TEST_F(OpponentsBuild, IsStillKnownOnceThisSideIsBackInTheRoom) {
+  PeerSends({uint8_t{2}, true});
+  ASSERT_TRUE(relay->OpponentMatch3LoadComplete());
+  link->Link.Send({0xff});
+  Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  RunFor(0.5);
+  EXPECT_TRUE(IsNoLongerAwaited());
+}
+
+// The peer went and was back before this side looked: it takes the match from this side's snapshot,
+// and builds none of its own to tell of. A wait that ends on its going, or its word, saw neither,
+// and waited on for a word that never came.
+TEST_F(OpponentsBuild, IsNoLongerAwaitedOnceThePeerIsBackForThisSidesMatch) {
+  const Task<> wait = GameManager::WaitForOpponentLoadComplete(GameConfig::LoadingViewExistMaxTime);
+  RunFor(0.1);
+  const RoomPlayer other = *Rooms().OtherPlayer();
+  link->Injected.push_back(RoomMessage::PlayerLeft{other.ActorNumber});
+  link->Injected.push_back(RoomMessage::PlayerEntered{other});
+  EXPECT_TRUE(RunUntil([&] { return !wait.IsRunning(); }, 2));
+}
 
 /// What ends the other's absence, once its link broke.
 enum class EAbsenceEnd { ItIsBack, TheMatchEnds, ThisOneGoes };

@@ -2120,6 +2120,17 @@ struct Stall {
 /// The toast that `player` shows now, or "" while none is on screen.
 std::string ShownToast(const Player& player) { return ToastIn(player.client->Do("tree")); }
 
+/// Adds to what each player has been told of the other what its screen tells now, if that is news.
+void NoteWhatEachIsToldOfTheOther(std::map<const Player*, std::vector<std::string>>& told,
+                                  const std::vector<const Player*>& players) {
+  for (const Player* player : players) {
+    const std::string toast = ShownToast(*player);
+    std::vector<std::string>& seen = told[player];
+    if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
+      seen.push_back(toast);
+  }
+}
+
 /// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
 /// other has lost its connection, with the time the first takes to be back in the room.
 constexpr double StaysAwaySeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2 + 4;
@@ -2156,14 +2167,7 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
   }
   // What each is told of the other from here on.
   std::map<const Player*, std::vector<std::string>> told;
-  const auto noteToasts = [&] {
-    for (const Player* player : {&alpha, &beta}) {
-      const std::string toast = ShownToast(*player);
-      std::vector<std::string>& seen = told[player];
-      if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
-        seen.push_back(toast);
-    }
-  };
+  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
   // A game that stood still finds its link gone at its first look.
   Play(Turn);
   OnTheRealClock(stall.BetaLater, [&] {
@@ -2255,6 +2259,102 @@ TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCo
   EXPECT_EQ(Disagreement(), "");
   ExpectScreensThatAgreedAndNoErrors();
 }
+
+/// Whether the match is a co-op, and whether both players leave the alert of the broken link up,
+/// once the backend is back, until their games' clocks have gone past the bound of the wait for
+/// the other's build.
+class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
+                                       public testing::WithParamInterface<std::tuple<bool, bool>> {
+};
+
+// The backend stands still as both games build the match that they have been dealt, once their
+// boards stand and before either's word that it has built it goes out: both links break and the
+// words go with them, and neither player left. Whoever is back first goes on from its match and the
+// other rebuilds from it. Neither is then told that the other left, neither's wait for the other's
+// build counts the other as gone at its bound, not even while the players leave the alert of the
+// broken link standing past it, each begins its match once (from the start, or from the snapshot),
+// and both boards, played on past that bound, go to the match's one result.
+TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
+  constexpr double OpponentLoadWaitSeconds = MatchRules::OpponentLoadWaitMs / 1000.0;
+  const auto [isCoOp, isAnsweredLate] = GetParam();
+  quietHitPoints = isCoOp;
+  Open({}, EarningDeck, OtherEarningDeck);
+  const char* mode = isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
+  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+  alpha.client->Do("tap btnPlayQuick");
+  beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+  // A frame at a time, each game left where it stands once its boards stand: its word that it has
+  // built the match goes a frame or more later, once its HUD stands too.
+  const auto hasBoards = [](const Player& player) { return !State(player)["match"].IsNull(); };
+  for (Testing::WaitBound bound = Bound(60); !hasBoards(alpha) || !hasBoards(beta);) {
+    ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
+    for (const Player* player : {&alpha, &beta}) {
+      if (!hasBoards(*player)) player->client->Do("wait 0.016");
+    }
+  }
+  const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
+  const double alphaBuiltAt = Screen(alpha)["time"].AsDouble(),
+               betaBuiltAt = Screen(beta)["time"].AsDouble();
+  backend->Freeze();
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  backend->Thaw();
+  std::map<const Player*, std::vector<std::string>> told;
+  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
+  Play(Turn);
+  if (isAnsweredLate) {
+    const auto isPastTheBound = [&](const Player& player, double builtAt) {
+      return Screen(player)["time"].AsDouble() - builtAt > OpponentLoadWaitSeconds + 2;
+    };
+    for (Testing::WaitBound bound = Bound(60);
+         !isPastTheBound(alpha, alphaBuiltAt) || !isPastTheBound(beta, betaBuiltAt);) {
+      ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
+      Play(Turn);
+      noteToasts();
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
+  // Both boards move on well past the bound of the wait for the other's build, which began as the
+  // backend stood still, unless it has passed already.
+  for (double played = isAnsweredLate ? OpponentLoadWaitSeconds : 0;
+       played < OpponentLoadWaitSeconds; played += 4) {
+    MoveAtRest(alpha, 2);
+    noteToasts();
+    MoveAtRest(beta, 2);
+    noteToasts();
+  }
+  const auto since = [&](const Player& player) {
+    return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
+  };
+  const auto count = [](const std::string& log, std::string_view line) {
+    size_t found = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+    return found;
+  };
+  const std::string started =
+      Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle");
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string log = since(*player);
+    EXPECT_THAT(told[player],
+                testing::Not(testing::Contains("The other player has left the match.")))
+        << player->name << "\n"
+        << log;
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("did not finish loading"))) << player->name;
+    EXPECT_EQ(count(log, started) + count(log, "[WaveSystem] RejoinWave"), 1u)
+        << player->name << "\n"
+        << log;
+  }
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  PlayOutToItsOneResult(isCoOp);
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
+                         testing::Values(std::tuple{false, false}, std::tuple{true, false},
+                                         std::tuple{false, true}),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param) ? "CoOp" : "Versus",
+                                         std::get<1>(info.param) ? "AnsweredLate" : "");
+                         });
 
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {

@@ -196,14 +196,21 @@ Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
   const double start = Time::RealSinceStart();
   const Ref<RelayServer> relay = Server::Instance()->Relay;
   if (GameConfig::LocalTest) relay->OnOpponentMatch3LoadCompleteByAiSystem();
+  const auto hasEnded = [] { return Instance()->HasEnded(); };
   // An opponent that never says it has loaded, whether it stalled or means to, would otherwise
-  // hold this player on the loading screen for ever.
-  const double end = start + OpponentLoadWaitSeconds;
-  co_await WaitFor([this, relay, end] {
-    return relay->OpponentMatch3LoadComplete() || relay->OpponentLeave() || HasEnded() ||
-           Time::RealSinceStart() >= end;
+  // hold this player on the loading screen for ever. The bound stands while the match is held for
+  // a rejoin: nothing of the other's can be heard then, and the rejoin settles who goes on from
+  // which match. Counted on, it ran out under the alert of the broken link, and the match began
+  // alone, out of the room.
+  double left = OpponentLoadWaitSeconds;
+  double lookedAt = start;
+  co_await WaitFor([relay, hasEnded, &left, &lookedAt] {
+    const double now = Time::RealSinceStart();
+    if (!relay->IsMatchHeld()) left -= now - lookedAt;
+    lookedAt = now;
+    return relay->OpponentMatch3LoadComplete() || relay->OpponentLeave() || hasEnded() || left <= 0;
   });
-  if (!relay->OpponentMatch3LoadComplete() && !relay->OpponentLeave() && !HasEnded()) {
+  if (!relay->OpponentMatch3LoadComplete() && !relay->OpponentLeave() && !hasEnded()) {
     Log::Warning("[GameManager] The opponent did not finish loading; the match goes on without it");
     relay->CountOpponentAsLeft();
   }
@@ -215,14 +222,15 @@ Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
 }
 
 Task<bool> GameManager::BeginMatch() {
+  const Ref<GameManager> manager = Instance();
   UserDataManager::Instance()->ReadyForInGame();
   PopupManager::Instance()->ClearAllCachedPopups();
   co_await ReleaseUnusedResources();
   LoadingView::Instance()->Hide();
   // The opponent may have given up while this side was loading.
-  if (Status == EStatus::InGameEnd || IsLobby()) co_return false;
+  if (manager->HasEnded() || manager->IsLobby()) co_return false;
   co_await FlowSystem::Instance()->StartGame();
-  co_return !HasEnded();
+  co_return !manager->HasEnded();
 }
 
 // Assets and destroyed objects are freed at the end of the frame in which they are let go.

@@ -50,8 +50,9 @@ class GameManager : public SceneSingleton<GameManager> {
   /// Builds the boards and the HUD. On a fresh start the stage must be loaded.
   Task<> InitInGame(bool rejoin);
   /// Until the opponent has built its match, has left, or has let `OpponentLoadWaitSeconds` go by
-  /// without a word of it; then it counts as gone, and the match goes on without it.
-  Task<> WaitForOpponentLoadComplete(float buildSeconds);
+  /// without a word of it, not counting while the match is held for a rejoin; then it counts as
+  /// gone, and the match goes on without it. Static, as a step of the start (`_start`).
+  static Task<> WaitForOpponentLoadComplete(float buildSeconds);
   /// Far longer than an honest peer takes to build a match and say so, over the slowest link
   /// played; the room service itself expects a loading master to speak within 10 s.
   static constexpr double OpponentLoadWaitSeconds = 30;
@@ -112,8 +113,8 @@ class GameManager : public SceneSingleton<GameManager> {
   Task<std::optional<float>> BuildNewMatch();
   /// Takes a match that failed to build down, and brings the player home with word of it.
   Task<> RefuseMatch(std::string reason);
-  /// False if the match ended before play began.
-  Task<bool> BeginMatch();
+  /// False if the match ended before play began. Static, as a step of the start.
+  static Task<bool> BeginMatch();
   static Task<> ReleaseUnusedResources();
   static void StopMatchSystems();
   static void EnterLobby();
@@ -131,6 +132,12 @@ class GameManager : public SceneSingleton<GameManager> {
   bool _isHeldUnderLoading = false;
   /// A match that is half built can be neither ended nor taken down.
   bool _isBuilding = false;
+  /// The start of a two-player match, from its build to its play. What it awaits after the build
+  /// is static, a task of whoever awaits it, and so stops with it; a task of this object's own
+  /// goes on when only the task that awaits it is stopped. A match held for a rejoin and then
+  /// rebuilt from the other's snapshot is taken down, and its start with it: its wait for the
+  /// other's build ran on, counted the other as gone at its bound while both played the rebuilt
+  /// match, and told the player that the other had left.
   Task<> _start;
   Task<> _disposal;
   Task<> _rejoin;

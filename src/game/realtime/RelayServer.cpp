@@ -395,9 +395,13 @@ bool RelayServer::AcceptOpponent(const RoomPlayer& opponent) {
 }
 
 void RelayServer::PrepareMatch() {
-  // A rejoin goes on with what the match has already been held for.
-  if (!_isTryingReconnect) _opponentHolds.Renew();
-  _opponentMatch3LoadComplete = false;
+  // A rejoin goes on with what the match has already been held for, and with the other's word that
+  // it built it, which the other never says again: wiped, it left a start that waited for it
+  // waiting until it counted the other as gone.
+  if (!_isTryingReconnect) {
+    _opponentHolds.Renew();
+    _opponentMatch3LoadComplete = false;
+  }
   _isReadyForGame = true;
   _currentRoomName = Client().CurrentRoom()->Name;
   // A rejoin readies no new match: the match that this client holds goes on with its own stage,

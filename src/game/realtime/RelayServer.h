@@ -57,6 +57,7 @@ class RelayServer : public Component, private IRoomListener {
   /// Both players are in the room and the match is about to start: too late to cancel.
   bool IsReadyForGame() const { return _isReadyForGame; }
   bool PlayingWithFriend() const { return _playingWithFriend; }
+  /// The opponent has said that it built its match, or came back to take it from this side.
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
@@ -70,6 +71,9 @@ class RelayServer : public Component, private IRoomListener {
   bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning() || _isHoldingMatch; }
   /// Back in the room and waiting for the match from the one who stayed, with none of its own.
   bool IsAwaitingMatch() const;
+  /// This client's link broke in the match, which it holds, paused, until the rejoin has settled
+  /// whose match goes on.
+  bool IsMatchHeld() const { return _isMatchHeld; }
   /// The match was decided while this returner waited for it: the rejoin ends, and the claim at
   /// home tells what it came to.
   void EndRejoinAsDecided();

@@ -423,6 +423,11 @@ Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool has
 
 void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
   _opponentLeave = false;
+  // It takes the match from this side's snapshot and builds none of its own, so a start here that
+  // still waits for its build waits no more. Its going and its return may come within one frame,
+  // which such a wait, that ends on either, looks at once: it saw neither, and waited on for a word
+  // that never came, while the returner's wait for its snapshot ran out.
+  _opponentMatch3LoadComplete = true;
   _absenceNotice.Stop();
   TellOfPartner("NETWORK_STATUS_RECONNECTED_INGAME");
   RelayWrapper::SendServerCheckEvent(
