@@ -2205,6 +2205,62 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
   }
 }
 
+TEST_F(BackendRooms, OneWhoLeftFirstAndNeverCameBackLosesToOneWhoStayedAndDeletedItsAccount) {
+  // Ann's link breaks and she never comes back; Bob stays on in the room past the window of her
+  // going, claims a disconnect or not, and then deletes his account, his claim still held or
+  // answered, from the room or after leaving it. What the room service saw decides: she went
+  // first, and loses, whichever seat she held. His deletion is his going, from his link as it was
+  // last heard, not from his last event in the room, which came before her going.
+  enum class EWay { ClaimHeld, ClaimAnswered, NoClaim, ClaimedAndLeft };
+  int round = 0;
+  for (const bool isAnnMaster : {true, false}) {
+    for (const EWay way :
+         {EWay::ClaimHeld, EWay::ClaimAnswered, EWay::NoClaim, EWay::ClaimedAndLeft}) {
+      if (!isAnnMaster && way != EWay::ClaimHeld) continue;
+      SCOPED_TRACE(Format("Ann {0}, way {1}", isAnnMaster ? "the master" : "the guest",
+                          static_cast<int>(way)));
+      ++round;
+      Player& ann = Enter(Format("ann-{0}", round), "127.0.0.2", Format("127.0.{0}.1", round));
+      Player& bob = Enter(Format("bob-{0}", round), "127.0.0.3", Format("127.0.{0}.2", round));
+      const std::string match = isAnnMaster ? Begin(ann, bob) : Begin(bob, ann);
+      BreakLink(ann, bob);
+      // Past the window of links that go at once, heard all the while.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4'500);
+      Settle([&] { return std::chrono::steady_clock::now() >= until; });
+      const auto unregister = [&] {
+        const Json gone =
+            Ask(bob, "/user/unregister",
+                Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
+        EXPECT_FALSE(gone.Has("error")) << gone.Dump();
+      };
+      const auto claim = [&] { Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}})); };
+      if (way == EWay::ClaimHeld) {
+        std::atomic<bool> isAnswered = false;
+        std::thread asker([&] {
+          claim();
+          isAnswered = true;
+        });
+        Settle([&] { return isAnswered.load(); }, std::chrono::milliseconds(300));
+        unregister();
+        Settle([&] { return isAnswered.load(); }, std::chrono::seconds(30));
+        asker.join();
+      } else if (way != EWay::NoClaim) {
+        AskWhileServed(claim);
+        if (way == EWay::ClaimedAndLeft) SayAndSettle(bob, LeaveRoom{});
+        unregister();
+      } else {
+        unregister();
+      }
+      // Her game, at its next start, claims the disconnect.
+      Connect(ann);
+      Ask(ann, "/match/claim/dc", Json::Object({{"match_id", match}}));
+      EXPECT_EQ(ResultOf(ann, match), "lose");
+      ann.Link->Drop();
+      bob.Link->Drop();
+    }
+  }
+}
+
 /// The kinds of match that a player can start, as its host makes it.
 struct MatchKind {
   const char* Label;
