@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "engine/assets/Template.h"
 #include "engine/scene/Node.h"
 #include "game/data/statics/Statics.h"
@@ -217,6 +221,67 @@ TEST_F(RealBackend, ADeviceWhoseAccountWasDeletedOnAnotherIsToldAndPlaysOnAsNobo
   DataSaver::Initialize(otherId);
   EXPECT_EQ(DataSaver::Load(DataSaverKey::TutorialLevel, 0), 3);
 }
+
+/// What the room service, in its own process, does while the game's link is served, and whether
+/// the link is let go.
+struct ServiceSilence {
+  const char* Name;
+  /// How long the service stands still; forever if empty.
+  std::optional<double> ServiceStandsSeconds;
+  /// How long this side first leaves its link unserved, the service going on meanwhile.
+  double LinkUnservedSeconds = 0;
+
+  friend void PrintTo(const ServiceSilence& silence, std::ostream* out) { *out << silence.Name; }
+};
+
+class RealBackendSilence : public RealBackend,
+                           public testing::WithParamInterface<ServiceSilence> {};
+
+// The game's link finds a service that has stopped answering gone once it has heard nothing from
+// it for the link's time-out, and keeps one that is slow to answer, or that it was itself slow to
+// serve: the network library let it go only at the next resend that found its oldest packet that
+// old, spaced twice as far at each try, 5 to 10 s in.
+TEST_P(RealBackendSilence, TheGamesLinkIsLostAtTheTimeOutOfTheServicesSilenceAndOnlyThen) {
+  using Clock = std::chrono::steady_clock;
+  const ServiceSilence& silence = GetParam();
+  other.Identity.UserId = otherId;
+  ASSERT_EQ(AnswerTo(other.Connect()), "connected");
+  double now = 0;
+  const auto serve = [&](double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      other.Serve(10);
+      other.Poll(now += 0.01);
+      if (Testing::Lines heard = other.Heard(); !heard.empty()) return heard;
+    }
+    return Testing::Lines{};
+  };
+  // Served long enough for the link to have measured its round trip.
+  ASSERT_THAT(serve(1), testing::IsEmpty());
+  std::this_thread::sleep_for(std::chrono::duration<double>(silence.LinkUnservedSeconds));
+  backend.Freeze();
+  const auto stopped = Clock::now();
+  const Testing::Lines heard = serve(silence.ServiceStandsSeconds.value_or(15));
+  const double lostAfter = std::chrono::duration<double>(Clock::now() - stopped).count();
+  backend.Thaw();
+  if (silence.ServiceStandsSeconds) {
+    EXPECT_THAT(heard, testing::IsEmpty()) << lostAfter;
+    EXPECT_THAT(serve(3), testing::IsEmpty());
+    return;
+  }
+  ASSERT_THAT(heard, testing::ElementsAre("disconnected ConnectionLost"));
+  RecordProperty("LostMs", static_cast<int>(lostAfter * 1000));
+  EXPECT_GE(lostAfter, RoomLinkTimeoutMs / 1000.0 - 0.6);
+  // It is looked at every 10 ms.
+  EXPECT_LE(lostAfter, RoomLinkTimeoutMs / 1000.0 + 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RealBackendSilence,
+                         testing::Values(ServiceSilence{"ThatStopped", std::nullopt},
+                                         ServiceSilence{"ThatStoodStillFor4s", 4},
+                                         ServiceSilence{"AfterThisSideStoodStill4s", std::nullopt,
+                                                        4}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

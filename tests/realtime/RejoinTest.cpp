@@ -972,6 +972,66 @@ INSTANTIATE_TEST_SUITE_P(, PartnerAway,
                                          AbsenceEndName(std::get<1>(info.param)));
                          });
 
+/// How the other's silence in play ends, if it does.
+enum class ESilenceEnd { ItSpeaksAgain, ItsLinkIsLetGo };
+
+class PartnerSilent : public RelayTest,
+                      public testing::WithParamInterface<std::tuple<EGameType, ESilenceEnd>> {
+ protected:
+  std::string Shown() { return ToastIn(Do("tree")); }
+};
+
+// The other says nothing in play, its link still in the room: the word that it lost its connection
+// comes once it has been silent for the link's time-out, not when the service lets the link go,
+// which came 6 to 10 s in. A word of its own ends it with "is back", and nobody is told of a going.
+// A going told later leaves the word standing.
+TEST_P(PartnerSilent, IsToldOfAtTheLinksTimeOutBeforeItsLinkIsLetGo) {
+  const auto [type, end] = GetParam();
+  PlayAsGuest(type);
+  const std::string lost = LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_INGAME");
+  const std::string back = LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED_INGAME");
+  const auto speaks = [&] {
+    PeerSends(DisplayEmoticonEvent::Create(RaiseMatch3EventSubIds::DisplayEmoticon, 1));
+  };
+  // An honest game in play says something every second.
+  for (int second = 0; second < 8; ++second) {
+    speaks();
+    RunFor(1);
+    ASSERT_NE(Shown(), lost) << "after " << second << " s of play";
+  }
+  speaks();
+  RunFor(RoomLinkTimeoutMs / 1000.0 - 0.5);
+  ASSERT_NE(Shown(), lost);
+  ASSERT_TRUE(RunUntil([&] { return Shown() == lost; }, 0.75)) << Shown();
+  RunFor(1.5);
+  EXPECT_EQ(Shown(), lost);
+  if (end == ESilenceEnd::ItSpeaksAgain) {
+    speaks();
+    EXPECT_TRUE(RunUntil([&] { return Shown() == back; }, 1)) << Shown();
+    EXPECT_FALSE(relay->OpponentLeave());
+    EXPECT_THAT(hooks.Checks, testing::Not(testing::Contains(WireList{2001, "peer"})));
+    return;
+  }
+  peer.LeaveRoom();
+  for (int second = 1; second <= 5; ++second) {
+    RunFor(1);
+    ASSERT_EQ(Shown(), lost) << second << " s after its going";
+  }
+  peer.RejoinRoom("theirs");
+  EXPECT_TRUE(RunUntil([&] { return Shown() == back; }, 1)) << Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(, PartnerSilent,
+                         testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp),
+                                          testing::Values(ESilenceEnd::ItSpeaksAgain,
+                                                          ESilenceEnd::ItsLinkIsLetGo)),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param),
+                                         std::get<1>(info.param) == ESilenceEnd::ItSpeaksAgain
+                                             ? "SpeaksAgain"
+                                             : "ItsLinkIsLetGo");
+                         });
+
 class Heartbeat : public RelayTest {
  protected:
   void SetUp() override {

@@ -2828,6 +2828,93 @@ TEST_P(TwoPlayerMatchOfEitherKind, WhoStaysIsToldWhenThePartnerDropsOutAndWhenTh
   ExpectNoErrors();
 }
 
+/// How one player goes silent in play, and for how long on the real clock.
+struct Silence {
+  const char* Name;
+  bool IsCoOp;
+  /// Its game stands still, as one that hung; else its link to the room service is cut.
+  bool Stands;
+  bool IsMastersSilence;
+  double Seconds;
+
+  friend void PrintTo(const Silence& silence, std::ostream* out) { *out << silence.Name; }
+};
+
+class TwoPlayerMatchWithASilentPlayer : public TwoPlayerMatch,
+                                        public testing::WithParamInterface<Silence> {};
+
+// The one who plays on is told that the other has lost its connection once the other has said
+// nothing for the link's time-out, whether or not the service has let its link go yet, which the
+// network library does only at a resend that finds the link that silent: the word came 6 to 10 s
+// into a stop. It stands while the other is away, and "is back" takes its place on its return,
+// before its link was let go or after.
+TEST_P(TwoPlayerMatchWithASilentPlayer, TheOneWhoPlaysOnIsToldAtTheLinksTimeOutAndOfTheReturn) {
+  const Silence& silence = GetParam();
+  throughProxy = !silence.Stands;
+  Open();
+  StartQuickMatch(silence.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  Player& gone = IsMaster(alpha) == silence.IsMastersSilence ? alpha : beta;
+  Player& stays = &gone == &alpha ? beta : alpha;
+  const std::string lost = "The other player has lost connection.";
+  const std::string back = "The other player is back.";
+  PlayOnTheRealClock(2);
+  ASSERT_NE(ShownToast(stays), lost);
+  silence.Stands ? gone.client->Freeze() : gone.link->SetDown(true);
+  // Either way its game is not played meanwhile, which would leave the stayer's frames behind the
+  // real clock that the links run on: the two games are played one after the other.
+  gone.isAway = true;
+  // The word is timed on the clock of the stayer's frames, which its game counts the silence by,
+  // however a busy machine paces the headless games against the real clock that the links run on.
+  const auto clockOf = [](const Player& player) { return State(player)["time"].AsDouble(); };
+  const double stopped = clockOf(stays);
+  std::optional<double> toldAt, goneAt;
+  // Who the stayer's room held as the word came: the other still, unless its link was let go.
+  int playersAsTold = 0;
+  PlayOnTheRealClock(silence.Seconds, [&] {
+    const bool isShown = ShownToast(stays) == lost;
+    if (isShown && !toldAt) {
+      const Json state = State(stays);
+      toldAt = state["time"].AsDouble() - stopped;
+      playersAsTold = state["room"].GetInt("players");
+    }
+    if (!isShown && toldAt && !goneAt) goneAt = clockOf(stays) - stopped;
+  });
+  ASSERT_TRUE(toldAt) << stays.client->Log();
+  RecordProperty("ToldMs", static_cast<int>(*toldAt * 1000));
+  // It last spoke within a second before its stop, and a turn of the driver is a quarter second.
+  EXPECT_GE(*toldAt, RoomLinkTimeoutMs / 1000.0 - 1.1);
+  EXPECT_LE(*toldAt, RoomLinkTimeoutMs / 1000.0 + 0.75);
+  EXPECT_EQ(playersAsTold, 2) << "told only once the service had let the link go";
+  EXPECT_FALSE(goneAt) << "the word went " << *goneAt << " s into the silence";
+  EXPECT_EQ(Status(stays), "InGamePlaying");
+
+  silence.Stands ? gone.client->Thaw() : gone.link->SetDown(false);
+  gone.isAway = false;
+  bool isToldOfReturn = false;
+  eachTurn = [&] { isToldOfReturn = isToldOfReturn || ShownToast(stays) == back; };
+  const bool isBack = PlayUntil(
+      [&] {
+        AnswerAlerts(gone);
+        return isToldOfReturn && BothPlaying();
+      },
+      60);
+  eachTurn = nullptr;
+  ASSERT_TRUE(isBack) << "told of the return: " << isToldOfReturn << "\n"
+                      << State(stays).Dump() << stays.client->Log();
+  EXPECT_NE(ShownToast(stays), lost);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithASilentPlayer,
+                         testing::Values(
+                             // Back at 6 s, mostly before the service has let its link go.
+                             Silence{"VersusMastersGameStood6s", false, true, true, 6},
+                             Silence{"CoOpGuestsLinkCut6s", true, false, false, 6},
+                             // Long enough that its link is let go, and it comes back by a rejoin.
+                             Silence{"VersusGuestsGameStood12s", false, true, false, 12}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherKind,
                          testing::Values("btnStartPvPMode", "btnStartCoOpMode"),
                          [](const auto& info) {

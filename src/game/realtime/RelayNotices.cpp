@@ -40,7 +40,7 @@ void TellOfPartnersLostLink() {
   PopupManager::Instance()->ShowNotificationWhile(
       LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_INGAME"), [] {
         const Ref<RelayServer>& relay = Server::Instance()->Relay;
-        return relay && relay->OpponentLeave() && !IsMatchDecided();
+        return relay && relay->IsOpponentAway() && !IsMatchDecided();
       });
 }
 

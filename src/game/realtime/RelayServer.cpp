@@ -50,6 +50,13 @@ static_assert(LongestOpponentPauseSeconds * 1000 == MatchRules::LongestHoldMs);
 /// that stood still for a few seconds has been let go so, and comes back: it had not left the
 /// match, and was told as having left it.
 constexpr double BrokenLinkSilenceSeconds = RoomLinkTimeoutMs / 2000.0;
+/// How long the other must have said nothing in play for the player to be told that it is away,
+/// its link still held: the link's time-out, by which the service would let its link go if the
+/// network library looked then.
+constexpr double OpponentAwaySilenceSeconds = RoomLinkTimeoutMs / 1000.0;
+/// This side's own link has brought nothing from the service for this long: what the other said
+/// may be on its way, so its silence tells nothing of it.
+constexpr double OwnLinkSilenceSeconds = BrokenLinkSilenceSeconds;
 
 bool IsPaused() { return GameManager::Instance()->Status == GameManager::EStatus::InGamePause; }
 
@@ -60,8 +67,10 @@ void RelayServer::OnEnable() {
   Match3Events.Initialize();
   SyncEvents.Initialize();
   // Polled for this object, so that whatever the callbacks start ends with it.
-  _polling =
-      Engine::Current().Polling.Subscribe(this, [] { Client().Poll(Time::Now(EClock::Unscaled)); });
+  _polling = Engine::Current().Polling.Subscribe(this, [this] {
+    Client().Poll(Time::Now(EClock::Unscaled));
+    WatchOpponentsSilence();
+  });
   _networkStatus = NetworkHelper::OnOnlineStatusChange.Subscribe(
       this, [this](bool isConnected) { OnNetworkStatusChanged(isConnected); });
 }
@@ -115,6 +124,7 @@ Task<bool> RelayServer::Connect(bool reconnect) {
 void RelayServer::LeaveRoom(bool disconnectToServer) {
   EndPendingSteps();
   _opponentLeave = false;
+  _isOpponentSilent = false;
   if (disconnectToServer || !Client().LeaveRoom()) Client().Disconnect();
 }
 
@@ -298,6 +308,8 @@ void RelayServer::CountOpponentAsLeft() {
 
 void RelayServer::MarkOpponentLeft(const std::string& userId) {
   _opponentLeave = true;
+  // The word of its silence stands on as the word of its going.
+  _isOpponentSilent = false;
   // Before play a game says nothing while it loads, so its silence tells nothing: a going then
   // is told as the leaving that it most often is, a match that could not be built say.
   _hasOpponentsLinkBroken =
@@ -315,7 +327,38 @@ void RelayServer::OnEvent(const RoomEvent& event) {
   if (event.Sender != 0 && event.Sender != Client().LocalActorNumber()) NoteOpponentHeard();
 }
 
-void RelayServer::NoteOpponentHeard() { _opponentHeardAt = Time::Now(EClock::Unscaled); }
+void RelayServer::NoteOpponentHeard() {
+  _opponentHeardAt = Time::Now(EClock::Unscaled);
+  // Silent for a while, it speaks again before the service let its link go: it never left.
+  if (!std::exchange(_isOpponentSilent, false) || _opponentLeave) return;
+  LogStatus("[RelayServer] The opponent speaks again before its link was let go");
+  TellOfPartner("NETWORK_STATUS_RECONNECTED_INGAME");
+}
+
+void RelayServer::WatchOpponentsSilence() {
+  const double now = Time::Now(EClock::Unscaled);
+  // Only a game in play speaks all the time, every second at the least (its board's points), and
+  // only a match under way here can be held up by its silence.
+  const bool isWeighed = !GameConfig::LocalTest && !Match3Config::AiPlay && Match3::Initialized &&
+                         GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying &&
+                         !_opponentLeave && !_rejoinRun.IsRunning() && !IsOfferingSnapshot() &&
+                         Client().OtherPlayer() != nullptr;
+  if (!isWeighed) {
+    _opponentWatchedFrom = now;
+    return;
+  }
+  if (_isOpponentSilent ||
+      now - std::max(_opponentHeardAt, _opponentWatchedFrom) < OpponentAwaySilenceSeconds) {
+    return;
+  }
+  // This side's own link is the silent one: what the other said may still come.
+  if (const std::optional<double> own = Client().LinkSilence();
+      own && *own >= OwnLinkSilenceSeconds)
+    return;
+  _isOpponentSilent = true;
+  LogStatus("[RelayServer] The opponent has said nothing for the link's time-out");
+  TellOfPartnersLostLink();
+}
 
 void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {
   if (sender != 0 && sender != Client().LocalActorNumber()) NoteOpponentHeard();

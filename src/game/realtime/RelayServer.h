@@ -65,6 +65,10 @@ class RelayServer : public Component, private IRoomListener {
   /// for half a link's time-out before the service told of it, as a game that stood still says
   /// nothing.
   bool HasOpponentsLinkBroken() const { return _hasOpponentsLinkBroken; }
+  /// The other player is away from the running match: it has left the room, or it has said
+  /// nothing in play for a link's time-out while this side heard the service, as a game that
+  /// stood still or lost its network says nothing, though its link is not yet let go.
+  bool IsOpponentAway() const { return _opponentLeave || _isOpponentSilent; }
   /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
   /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its
   /// points neither, which come from before the snapshot.
@@ -145,6 +149,10 @@ class RelayServer : public Component, private IRoomListener {
   void OnEvent(const RoomEvent& event) override;
   /// The other player has just shown that it is there.
   void NoteOpponentHeard();
+  /// Once a frame, after what came has been delivered: tells the player that the other has gone
+  /// silent in play for a link's time-out, before the service lets its link go, which the network
+  /// library does only at a resend that finds it silent that long, 5 to 10 s into the silence.
+  void WatchOpponentsSilence();
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
   void OnNetworkStatusChanged(bool isConnected);
@@ -243,6 +251,11 @@ class RelayServer : public Component, private IRoomListener {
   /// of this game's own moves on by no more than a frame's longest.
   double _opponentHeardAt = 0;
   bool _hasOpponentsLinkBroken = false;
+  /// Since when the other's silence counts, on the same clock: from the last frame that could not
+  /// weigh it, as before play, in a pause or a rejoin.
+  double _opponentWatchedFrom = 0;
+  /// The player has been told that the other is away by its silence, and the room still holds it.
+  bool _isOpponentSilent = false;
   std::string _currentRoomName;
   /// Connects that have timed out in this run; each lengthens the next one's wait.
   int _retryCountByBadNetwork = 0;

@@ -27,6 +27,10 @@ constexpr int CloseStepMs = 2;
 /// waited the time-out. So a link that this side left unserved for two seconds longer, as a game
 /// that hung or a machine that slept does, has been let go, whether or not this side has heard.
 constexpr int64_t StoodStillLimitMs = RoomLinkTimeoutMs + 2000;
+/// A look at the link this much later than the last one found this side standing still: what
+/// the service sent meanwhile waits in the socket, or was lost while the machine slept, so the
+/// service's silence is counted afresh from here.
+constexpr int64_t UnservedGapMs = 1000;
 
 std::optional<ENetAddress> Resolve(const std::string& text) {
   const size_t colon = text.rfind(':');
@@ -86,6 +90,7 @@ class EnetRoomTransport final : public IRoomTransport {
     const std::optional<ENetAddress> address = Resolve(_address);
     _lastServedMs = _passedMs();
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
+    _heardMs = _lastServedMs;
     if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     Log::Warning("[Rooms] Cannot reach the room service at '{}'", _address);
     _arrivals.IsLost = true;
@@ -127,11 +132,18 @@ class EnetRoomTransport final : public IRoomTransport {
       _unsent.clear();
       _arrivals.IsLost = true;
     }
+    if (now - _lastServedMs > UnservedGapMs) _heardMs = now;
     _lastServedMs = now;
     _mostBytes = std::min(mostBytes, MaxRoomArrivalBytesAtOnce);
     if (_host) Service(waitMs);
+    DropIfServiceSilent();
     _arrivedBytes = 0;
     return std::exchange(_arrivals, {});
+  }
+
+  std::optional<double> SilentSeconds() const override {
+    if (!_peer || _peer->state != ENET_PEER_STATE_CONNECTED) return std::nullopt;
+    return static_cast<double>(std::max<int64_t>(0, _passedMs() - _heardMs)) / 1000.0;
   }
 
  private:
@@ -157,13 +169,25 @@ class EnetRoomTransport final : public IRoomTransport {
 
   /// Whether anything came.
   bool TakeIn() {
-    if (_mostBytes == 0) return ServeOnly();
+    const uint32_t datagramsBefore = _host->totalReceivedPackets;
+    const bool hasCome = _mostBytes == 0 ? ServeOnly() : HandOver();
+    // The link's one peer is the service: whatever came on its socket came from it.
+    if (_host->totalReceivedPackets != datagramsBefore) _heardMs = _passedMs();
+    return hasCome;
+  }
+
+  /// Whether anything came. `_isTakenIn`: all that had come has been.
+  bool HandOver() {
     ENetEvent event{};
     bool hasCome = false;
+    _isTakenIn = false;
     // What comes past the share waits in ENet, which holds no more of a link's than its bound.
     while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce && _arrivedBytes < _mostBytes) {
       KeepEnetClockInStep();
-      if (enet_host_service(_host, &event, 0) <= 0) break;
+      if (enet_host_service(_host, &event, 0) <= 0) {
+        _isTakenIn = true;
+        break;
+      }
       hasCome = true;
       if (event.peer == _peer) OnEvent(event);
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
@@ -177,7 +201,22 @@ class EnetRoomTransport final : public IRoomTransport {
     KeepEnetClockInStep();
     const uint32_t before = _host->totalReceivedPackets;
     enet_host_service(_host, nullptr, 0);
-    return _host->totalReceivedPackets != before;
+    _isTakenIn = _host->totalReceivedPackets == before;
+    return !_isTakenIn;
+  }
+
+  /// A link that has brought nothing for the time-out, once all that came has been read, is
+  /// lost: a service that answers, however slowly, sends at least its pings every half second.
+  /// ENet lets it go only at the next resend that finds its oldest unanswered packet that old,
+  /// and spaces its resends twice as far at each try, so that a service that had stopped was
+  /// found gone 5 to 10 s in, and its game played on meanwhile with a match that nobody heard.
+  void DropIfServiceSilent() {
+    if (!_isTakenIn || !_peer || _peer->state != ENET_PEER_STATE_CONNECTED) return;
+    if (_passedMs() - _heardMs < RoomLinkTimeoutMs) return;
+    Log::Warning("[Rooms] The room service has said nothing for the link's time-out");
+    enet_peer_reset(std::exchange(_peer, nullptr));
+    _unsent.clear();
+    _arrivals.IsLost = true;
   }
 
   /// ENet times the link by the system's time of day, which is set by hand or stepped by its
@@ -220,6 +259,11 @@ class EnetRoomTransport final : public IRoomTransport {
   std::function<int64_t()> _passedMs;
   /// When this side last took in what the link brought, by `_passedMs`.
   int64_t _lastServedMs = 0;
+  /// When the link last brought anything, or this side began to serve it again after standing
+  /// still, by `_passedMs`.
+  int64_t _heardMs = 0;
+  /// The last look read all that had come, so that the link's silence is the service's own.
+  bool _isTakenIn = false;
 };
 
 }  // namespace

@@ -86,6 +86,12 @@ class RoomClient {
   /// Has every client of the room, this one too, create the object of that name.
   bool Instantiate(std::string templateName);
 
+  /// How long the link has brought nothing from the service while this side served it; empty
+  /// without a link, or where its carrier cannot tell.
+  std::optional<double> LinkSilence() const {
+    return _transport && _isLinkOpen ? _transport->SilentSeconds() : std::nullopt;
+  }
+
   EClientState State() const { return _state; }
   /// Neither connected nor on the way in or out.
   bool IsOffline() const;

@@ -1,6 +1,8 @@
 // A reliable, ordered link that carries packets to the room service and back.
 #pragma once
 
+#include <optional>
+
 #include "protocol/RoomMessages.h"
 
 namespace Velmora {
@@ -27,6 +29,10 @@ class IRoomTransport {
   /// are handed over whole and in order while those handed weigh less than `mostBytes`; the rest
   /// waits in the link. With 0 the link is kept alive and nothing is handed over but its loss.
   virtual Arrivals Receive(int waitMs, size_t mostBytes) = 0;
+  /// How long, in seconds, the link has brought nothing from the service while this side served
+  /// it: none of its packets, pings or acknowledgements. Empty without a link, or where the
+  /// carrier cannot tell.
+  virtual std::optional<double> SilentSeconds() const { return std::nullopt; }
 };
 
 }  // namespace Velmora
