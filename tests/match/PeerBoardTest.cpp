@@ -410,6 +410,34 @@ TEST_F(PeerBoardTest, AGalaxyPowerBlockToldWhileTheCopySettlesASwapIsMadeWhereTh
   ExpectSound(1);
 }
 
+// The owner merges its galaxy power block as soon as it is made, and tells the merge in either
+// form; the copy, told of the block and then of the merge, merges the same block into the same
+// tower, whether the merge comes at once or as the copy still makes the block.
+TEST_F(PeerBoardTest, AGalaxyPowerBlockMergedAsSoonAsItIsMadeIsMergedOnTheCopy) {
+  int galaxyPowerId = 0;
+  for (const bool withBoard : {false, true}) {
+    for (const double after : {0.0, 0.1, 2.0}) {
+      SCOPED_TRACE(testing::Message() << "with board " << withBoard << ", after " << after);
+      DisposeMatch();
+      StartMatch(EGameType::Pvp);
+      SetBoard("r y2 b", 1);
+      Match3::Spawners[1]->Block->CreateRainbowBlockRpc(0, ++galaxyPowerId);
+      if (after > 0) RunFor(after);
+      if (withBoard) {
+        const BlockStatus owner = Snapshot("G y2 b");
+        Match3SwapManager::SwapByRpc(0, 1, 77, owner.Types, owner.Levels, owner.GalaxyPowers,
+                                     owner.GaugeData, std::vector(6, 0), 0,
+                                     Match3::Points[1]->Price);
+      } else {
+        Match3SwapManager::SwapByRpc(0, 1);
+      }
+      Settle();
+      EXPECT_FALSE(Match3::Blocks[1]->HasGalaxyPowerBlock());
+      EXPECT_EQ(Block(1, 1).GalaxyPower, 2);
+    }
+  }
+}
+
 // The owner makes a shuffle and a galaxy power block on its board at rest, and the swaps that it
 // tells after them on the board that they left; its copy, told of them while it still settles a
 // cascade, makes each in the order told. Every order of such words, each followed by a swap that

@@ -16,9 +16,11 @@ void PeersWordOrder::Apply(std::function<void()> word, bool madeAtRest) {
         }});
 }
 
-void PeersWordOrder::ApplyAtRest(std::function<Task<>()> word) {
+void PeersWordOrder::ApplyAtRest(std::function<Task<>()> word) { ApplyHeld(std::move(word), true); }
+
+void PeersWordOrder::ApplyHeld(std::function<Task<>()> word, bool madeAtRest) {
   ++_told;
-  Hold({true, std::move(word)});
+  Hold({madeAtRest, std::move(word)});
 }
 
 void PeersWordOrder::Clear() {

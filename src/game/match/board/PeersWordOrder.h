@@ -35,6 +35,9 @@ class PeersWordOrder {
   /// Starts `word` on the board at rest, once the words told before it are made; the words told
   /// after it wait for the end of the task that it starts.
   void ApplyAtRest(std::function<Task<>()> word);
+  /// Holds `word` behind the words told before it, even where none waits, and the words told after
+  /// it behind the end of the task that it starts; on the board at rest if `madeAtRest`.
+  void ApplyHeld(std::function<Task<>()> word, bool madeAtRest);
   /// Whether a word waits, or is being made.
   bool IsHolding() const { return _running.IsRunning() || !_held.empty(); }
   /// How many words have been told, made, held or dropped: a word that waits is the last told as

@@ -25,6 +25,8 @@
 #include "game/match/gravity/BlockSlider.h"
 #include "game/match/removal/BlockRemover.h"
 #include "game/match/removal/Match3Remover.h"
+#include "game/match/spawning/BlockSpawner.h"
+#include "game/match/spawning/Match3Spawner.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/presentation/hud/TowerInfoController.h"
@@ -174,6 +176,26 @@ void SwapOnPeersCopy(int oldIndex, int newIndex) {
   Swap(Remote, oldIndex, newIndex);
 }
 
+Task<> SwapOncePowered(int oldIndex, int newIndex, std::function<void()> word) {
+  if (!co_await Match3::Spawners[Remote]->Block->AwaitPowered(oldIndex, newIndex)) word();
+}
+
+/// The owner swaps a cell that it powers only once its galaxy power block is made, and merges the
+/// block as soon as it may; the copy makes the block later, at rest, and a swap told of the cell
+/// before its block was made here found it busy and was lost. Such a swap waits for the block, and
+/// the words told after it for the swap.
+void ApplyPeersSwap(int oldIndex, int newIndex, std::function<void()> word,
+                    bool madeAtRest = false) {
+  auto& words = Match3::Stables[Remote]->PeersWords;
+  const auto spawner = Match3::Spawners[Remote]->Block;
+  if (!spawner->IsPowering(oldIndex) && !spawner->IsPowering(newIndex)) {
+    return words.Apply(std::move(word), madeAtRest);
+  }
+  words.ApplyHeld([oldIndex, newIndex,
+                   word = std::move(word)] { return SwapOncePowered(oldIndex, newIndex, word); },
+                  madeAtRest);
+}
+
 }  // namespace
 
 void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
@@ -201,8 +223,7 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
 
 void SwapByRpc(int oldIndex, int newIndex) {
   if (!AreNeighbours(oldIndex, newIndex)) return LogDroppedSwap(oldIndex, newIndex);
-  Match3::Stables[Remote]->PeersWords.Apply(
-      [oldIndex, newIndex] { SwapOnPeersCopy(oldIndex, newIndex); });
+  ApplyPeersSwap(oldIndex, newIndex, [oldIndex, newIndex] { SwapOnPeersCopy(oldIndex, newIndex); });
 }
 
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
@@ -222,7 +243,8 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
   // another word waits for the copy's rest as well. Made back to back with the swap held before
   // it, it came in the same frame, on cells that that swap had set moving, and took neither the
   // board nor the random streams that it brought.
-  Match3::Stables[Remote]->PeersWords.Apply(
+  ApplyPeersSwap(
+      oldIndex, newIndex,
       [=] {
         // The owner paid that much for it, and more only costs the sender.
         Match3::Points[Remote]->TakeOwnersSwapPrice(price);

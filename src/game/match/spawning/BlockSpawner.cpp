@@ -117,6 +117,13 @@ void BlockSpawner::CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId) {
   });
 }
 
+Task<bool> BlockSpawner::AwaitPowered(int lhs, int rhs) const {
+  while (IsPowering(lhs) || IsPowering(rhs)) {
+    if (co_await TaskExtension::Yield()) co_return true;
+  }
+  co_return false;
+}
+
 Task<> BlockSpawner::PowerToldCell(int targetIndex) {
   const ScopeGuard made([this, targetIndex] { _cellsBeingPowered.erase(targetIndex); });
   co_await Match3::Blocks[GroupId]->CreateGalaxyPowerBlock(targetIndex);

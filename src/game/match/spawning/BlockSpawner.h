@@ -36,6 +36,10 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
   /// The peer's choice for its own board: a cell where none is being made already. It is made on
   /// the board at rest, in its turn among the peer's words.
   void CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId);
+  /// Whether the peer's word to power `cell` waits or is under way.
+  bool IsPowering(int cell) const { return _cellsBeingPowered.contains(cell); }
+  /// Until neither cell is being powered at the peer's word; true if cancelled.
+  Task<bool> AwaitPowered(int lhs, int rhs) const;
   int GetIndexToCreateRainbowBlock() const;
 
   bool HasBlockSpawnerAt(int index) const;
