@@ -1,8 +1,9 @@
 // What an answer just under the transport's 4 MiB read bound, which only a broken or hostile
 // server sends, costs the frame that takes it in: the mailbox's list grown to about 60,000 mails,
 // read when the player opens the mailbox and then whenever the top bar looks for unread mail. The
-// figure is the longest frame in the 3 s from the tap, in wall-clock time on the main thread. Aim:
-// under a second; the top bar's look once held the game 76 s on each redraw.
+// figure is the longest frame in the 3 s from the tap, in wall-clock time on the main thread; and
+// the time to take in an answer of as many towers that no sheet knows. Aim: under a second each;
+// the top bar's look once held the game 76 s on each redraw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
 #include "engine/host/HeadlessHost.h"
+#include "game/server/ServerModel.h"
 #include "main/Client.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "support/FakeHttp.h"
@@ -72,6 +74,24 @@ void HugeAnswer(benchmark::State& state) {
     const Json done = driver.Execute(line);
     if (!done.GetBool("ok")) return state.SkipWithError(done.Dump().c_str());
   }
+
+  // Towers that no sheet knows, each new, as a box's answer and its difference: just under the
+  // bound, read where every answer is, with what the lobby does at once.
+  std::string towers;
+  for (int id = 0;; ++id) {
+    std::string tower = fmt::format(R"({}{{"id":{},"lv":1,"exp":1,"created":5,"updated":5}})",
+                                    id == 0 ? "" : ",", 900000 + id);
+    if (2 * (towers.size() + tower.size()) + 64 > MostAnswerBytes) break;
+    towers += tower;
+  }
+  const auto towersTaken = std::chrono::steady_clock::now();
+  ServerModel::Instance()->ParseServerData(
+      EServerApi::PurchaseBox,
+      fmt::format(R"({{"diff":{{"tower":{{"blocks":[{0}]}}}},"tower":{{"blocks":[{0}]}}}})",
+                  towers));
+  driver.Step();
+  state.counters["towers_answer_ms"] =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - towersTaken).count() * 1000;
 
   double longest = 0;
   const auto open = [&] {
