@@ -58,11 +58,13 @@ TEST_F(LogTest, WritesTheFirstLinesOfEachKindAndTellsHowManyItLeftOut) {
                                   5000 - Log::MostOfAKind + 1));
 }
 
-TEST_F(LogTest, BoundsNothingWithoutAClockNorWhatIsWrittenAsItStands) {
+// A format of placeholders alone passes on the words of other places, so it is no kind of its own.
+TEST_F(LogTest, BoundsNothingWithoutAClockNorWhatIsWrittenAsItStandsOrPassedOn) {
   for (int id = 0; id < 100; ++id) Log::Write(ELogLevel::Warning, "[Test] as it stands");
+  for (int id = 0; id < 100; ++id) Log::Info("{}", fmt::format("[Test] passed on {}", id));
   Log::SetClock(nullptr);
   for (int id = 0; id < 100; ++id) Log::Info("[Test] {}", id);
-  EXPECT_EQ(heard.size(), 200u);
+  EXPECT_EQ(heard.size(), 300u);
 }
 
 }  // namespace
