@@ -115,6 +115,24 @@ TEST_F(HomeTabTest, TheKeyBoxOpensAtFortyKeys) {
   EXPECT_EQ(gold, ToText(Me().Attr.Currency.Gold));
 }
 
+// Keys move by answers that deliver nothing too (a box opened on another device, the wallet read
+// again after a failure); the box followed only deliveries, and read "0 / 40" over any wallet that
+// an answer brought. A count below none is no count and leaves the box as it was.
+TEST_F(HomeTabTest, TheKeyBoxShowsTheKeysOfEveryAnswerThatCarriesThem) {
+  Start({{SetCurrency, Json::Object({{"coop_key", 45}})}});
+  for (const auto& [keys, shown] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"12", "12 / 40"},
+                                                                  {"40", "40 / 40"},
+                                                                  {"999999999", "999999999 / 40"},
+                                                                  {"-5", "999999999 / 40"},
+                                                                  {"0", "0 / 40"}}) {
+    SCOPED_TRACE(keys);
+    Receive(std::string("{\"currency\":{\"coop_key\":") + keys + "}}");
+    Do("wait 0.5");
+    EXPECT_EQ(TextOf("txtCoOpKey"), shown);
+  }
+}
+
 // The key box's open pressed while its popup closes: the player's close, by its button or the back
 // key, stands, and a close that nobody chose takes the press as the player's answer. Before, an
 // open pressed as the player's own close ran opened the box, and spent its keys.

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 
+#include "engine/host/HeadlessHost.h"
 #include "engine/ui/InputField.h"
+#include "game/app/WebPageConfig.h"
 #include "game/data/statics/Statics.h"
+#include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupNoticeNewTower.h"
 #include "platform/desktop/WebView.h"
 #include "support/InterceptedTest.h"
+#include "support/ScreenTree.h"
 
 namespace Lumaris {
 namespace {
@@ -243,6 +247,28 @@ TEST_F(AccountPopupsTest, OnlyWebAndMailAddressesReachTheSystem) {
   EXPECT_EQ(opened, "[Host] Open https://example.org");
   Testing::ExpectError("[WebView]");
   WebView::Open("page:../../packages");
+}
+
+// A desktop with nothing that opens addresses: the library behind the window reported the support
+// mail as handed over, and the player, told nothing, waited for a mail app that never came.
+TEST_F(AccountPopupsTest, ALinkThatNothingOpensIsToldOfAndTheSupportMailNamesItsAddress) {
+  auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens);
+    host.SetOpensUrls(opens);
+    popups->ShowPopupSetting();
+    Do("until PopupSetting/btnClose\nwait 0.5\ntap btnCs\nwait 0.5");
+    const std::string address = StaticsExtensions::GetSystem(
+        StaticSystem::CsEmailAddress, WebPageConfig::Url("supportMail", "other"));
+    EXPECT_EQ(ToastIn(Do("tree")),
+              opens ? "" : Format(LocaleUtil::ToLocale("POPUP_SETTING_CS_NOT_OPENED"), address));
+    Do("wait 5\ntap PopupSetting/body/Panel/btnClose\nwait 1");
+
+    popups->OpenLink("https://example.org/manual");
+    Do("wait 0.5");
+    EXPECT_EQ(ToastIn(Do("tree")), opens ? "" : LocaleUtil::ToLocale("COMMON_LINK_NOT_OPENED"));
+    Do("wait 5");
+  }
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ bool HeadlessHost::SaveScreenshot(const DrawList& list, const std::filesystem::p
   return !picture.IsEmpty() && picture.SavePng(file);
 }
 
-void HeadlessHost::OpenUrl(const std::string& url) { Log::Info("[Host] Open {}", url); }
+bool HeadlessHost::OpenUrl(const std::string& url) {
+  if (!_opensUrls) {
+    Log::Warning("[Host] Nothing opens {}", url);
+    return false;
+  }
+  Log::Info("[Host] Open {}", url);
+  return true;
+}
 
 }  // namespace Velmora

@@ -43,7 +43,9 @@ class HeadlessHost final : public Host {
 
   std::string Clipboard() const override { return _clipboard; }
   void SetClipboard(const std::string& text) override { _clipboard = text; }
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
+  /// For a system with nothing that opens an address.
+  void SetOpensUrls(bool opens) { _opensUrls = opens; }
 
   /// For tools that time or draw every frame: called as a frame begins, and with its finished list.
   std::function<void()> OnFrameBegin;
@@ -54,6 +56,7 @@ class HeadlessHost final : public Host {
 
   std::unique_ptr<Display> _display;
   std::string _clipboard;
+  bool _opensUrls = true;
   int64_t _startMs;
   /// Since the rate was last set.
   int64_t _frames = 0;

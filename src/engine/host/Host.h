@@ -66,7 +66,8 @@ class Host {
 
   /// Null when there is nothing to play sound on.
   virtual AudioOutput* Audio() { return nullptr; }
-  virtual void OpenUrl(const std::string& url) = 0;
+  /// Whether the system took the address; false where nothing on it opens one.
+  virtual bool OpenUrl(const std::string& url) = 0;
   virtual void SetScreenMaySleep(bool maySleep) {}
   /// "Korean", "Japanese" or "English": the system's choice unless one was set.
   const std::string& Language() const { return _language; }

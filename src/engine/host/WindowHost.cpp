@@ -2,15 +2,33 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "engine/host/AudioOutput.h"
 #include "engine/host/Display.h"
 #include "engine/host/SystemClock.h"
 
 namespace Velmora {
 namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+/// Whether a program of that name can be run from one of the folders of `PATH`.
+bool IsOnPath(std::string_view program) {
+  const char* const path = std::getenv("PATH");
+  if (!path) return false;
+  for (const std::string& folder : Split(path, ':')) {
+    const std::string file =
+        (folder.empty() ? std::string(".") : folder) + "/" + std::string(program);
+    if (access(file.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+#endif
 
 template <typename T>
 using SdlMemory = std::unique_ptr<T, decltype([](T* memory) { SDL_free(memory); })>;
@@ -141,8 +159,18 @@ bool WindowHost::SaveScreenshot(const DrawList& list, const std::filesystem::pat
   return _display->ReadPixels().SavePng(file);
 }
 
-void WindowHost::OpenUrl(const std::string& url) {
-  if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("[Host] Cannot open {}: {}", url, SDL_GetError());
+bool WindowHost::OpenUrl(const std::string& url) {
+  // On a Linux desktop the library hands the address to the desktop's opener in a process of its
+  // own and reports success whether or not there is one to run; so the host looks for it first.
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!IsOnPath("xdg-open")) {
+    Log::Warning("[Host] Cannot open {}: the desktop has no opener of addresses", url);
+    return false;
+  }
+#endif
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  Log::Warning("[Host] Cannot open {}: {}", url, SDL_GetError());
+  return false;
 }
 
 void WindowHost::SetScreenMaySleep(bool maySleep) {

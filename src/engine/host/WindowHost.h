@@ -32,7 +32,7 @@ class WindowHost final : public Host {
   bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) override;
 
   AudioOutput* Audio() override { return _audio.get(); }
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
   void SetScreenMaySleep(bool maySleep) override;
 
  private:

@@ -42,7 +42,9 @@ std::string SystemValueByPlatform(const char* appleKey, const char* otherKey) {
 void OpenStorePage() {
   const std::string url =
       SystemValueByPlatform(StaticSystem::IosAppMarketUrl, StaticSystem::AosAppMarketUrl);
-  if (!IsNullOrEmpty(url)) Device::OpenUrl(url);
+  if (IsNullOrEmpty(url)) return;
+  if (const Ref<PopupManager> popups = PopupManager::Instance()) return popups->OpenLink(url);
+  Device::OpenUrl(url);
 }
 
 bool IsFirstRunOfThisVersion() {

@@ -1,6 +1,7 @@
 #include "game/events/UserDataManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/Enum.h"
 #include "base/Json.h"
@@ -103,18 +104,22 @@ void UserDataManager::SetSupportAdRewardBoxPercentage(int percent) {
 std::vector<int> UserDataManager::GetNewTowerIds() const {
   std::vector<int> ids;
   const Json changes = ServerModel::Instance()->GetTowerDiff();
+  // Looked up in sets: a list searched afresh for each change held the game about a second for an
+  // answer of 60,000 towers from a hostile server.
+  const std::unordered_set<int> opened(_oldNewTowerIds.begin(), _oldNewTowerIds.end());
   for (const Json& change : changes.Items()) {
     const int id = change.GetInt("id");
     const int64_t created = change.GetLong("created", -1);
     const bool isNew = created != -1 && created == change.GetLong("updated", -1);
-    if (isNew && !Holds(_oldNewTowerIds, id)) ids.push_back(id);
+    if (isNew && !opened.contains(id)) ids.push_back(id);
   }
   return ids;
 }
 
 void UserDataManager::UpdateNewTowerCount() {
+  std::unordered_set<int> held(NewTowerIds.begin(), NewTowerIds.end());
   for (const int id : GetNewTowerIds()) {
-    if (!Holds(NewTowerIds, id)) NewTowerIds.push_back(id);
+    if (held.insert(id).second) NewTowerIds.push_back(id);
   }
   PublishNewTowers();
 }

@@ -202,6 +202,10 @@ class PopupManager : public SceneSingleton<PopupManager> {
   void ShowPopupCancellation();
   void ShowPopupRoyalBoxProbability();
   void ShowPopupGameManual();
+  /// Shows a page of the game's own, or hands `url` to the system. Where neither could, as on a
+  /// desktop with nothing that opens addresses, a toast tells the player so: `notOpened`, or by
+  /// default that the link could not be opened.
+  void OpenLink(std::string_view url, std::string notOpened = "");
 
   // Matchmaking
   void ShowPopupMatchReady(bool reserve);

@@ -17,14 +17,18 @@ constexpr std::string_view LocalScheme = "page:";
 
 }  // namespace
 
-void WebView::Open(std::string_view url) {
+bool WebView::Open(std::string_view url) {
   if (!url.starts_with(LocalScheme)) return Device::OpenUrl(url);
   const std::vector<std::string> address = Split(url.substr(LocalScheme.size()), '#');
   const std::optional<std::string> page = Assets::Read("Pages/" + address[0] + ".txt");
-  if (!page) return Log::Error("[WebView] There is no {}", url);
+  if (!page) {
+    Log::Error("[WebView] There is no {}", url);
+    return false;
+  }
   Template::LoadResource("Desktop/WebView")
       .Instantiate<WebView>()
       ->ShowPage(*page, address.size() > 1 ? address[1] : "");
+  return true;
 }
 
 void WebView::BindFields(Fields& fields) {

@@ -18,8 +18,8 @@ class Text;
 
 class WebView : public SystemPanel {
  public:
-  /// Any other address goes to the system's browser.
-  static void Open(std::string_view url);
+  /// Any other address goes to the system's browser. False where neither could show it.
+  static bool Open(std::string_view url);
 
   void BindFields(Fields& fields) override;
 

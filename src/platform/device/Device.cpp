@@ -160,12 +160,13 @@ std::string StackTrace() {
   return trace;
 }
 
-void OpenUrl(std::string_view url) {
+bool OpenUrl(std::string_view url) {
   const std::string lower = ToLower(url);
   for (const char* scheme : {"http://", "https://", "mailto:"}) {
     if (lower.starts_with(scheme)) return Host::Current().OpenUrl(std::string(url));
   }
   Log::Warning("[Device] Will not open {}", url);
+  return false;
 }
 
 void InitializeVibration() { vibrationReady = true; }

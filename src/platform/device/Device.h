@@ -43,7 +43,7 @@ std::optional<std::string> LocalIpAddress();
 std::string StackTrace();
 
 /// Hands an http, https or mailto address to the system. Any other is logged and left alone.
-void OpenUrl(std::string_view url);
+bool OpenUrl(std::string_view url);
 
 void InitializeVibration();
 /// A short buzz. A desktop has no motor, so it is only counted.

@@ -91,10 +91,18 @@ Task<> LobbyHomeCoOpBox::ClaimCoOpBox() {
 
 void LobbyHomeCoOpBox::OnEnable() {
   using enum EObserverKey;
-  Listen({LobbyCurrencyUpdateReady, LobbyCurrencyUpdateProgress, LobbyCurrencyUpdateComplete});
+  Listen({LobbyCurrencyUpdated, LobbyCurrencyUpdateReady, LobbyCurrencyUpdateProgress,
+          LobbyCurrencyUpdateComplete});
 }
 
 void LobbyHomeCoOpBox::OnReceive(EObserverKey key, Hashtable& param) {
+  // Keys also move by answers that deliver nothing: a box opened on another device, the wallet
+  // read again after a failed request. The gauge follows them as the top bar's wallet does, and a
+  // delivery under way ends on the new count.
+  if (key == EObserverKey::LobbyCurrencyUpdated) {
+    _delivery.New = KeyCount();
+    return UpdateCoOpKey(KeyCount(), false);
+  }
   if (CurrencyDelivery::TypeOf(param) != CurrencyRewardType::CoopKey) return;
   if (key == EObserverKey::LobbyCurrencyUpdateComplete) return UpdateCoOpKey(KeyCount(), true);
   if (key == EObserverKey::LobbyCurrencyUpdateReady) {

@@ -3,6 +3,7 @@
 #include "game/app/WebPageConfig.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/app/VelmoraUtils.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupChangeLanguage.h"
 #include "game/popups/account/PopupCredit.h"
@@ -18,6 +19,9 @@
 
 namespace Lumaris {
 namespace {
+
+// Long enough to read an address by.
+constexpr float LinkNotOpenedSeconds = 4;
 
 std::string Country() { return ToLower(VelmoraUtils::CountryCode); }
 
@@ -66,18 +70,25 @@ PopupManager::Shown<PopupBase> PopupManager::ShowPopupNoticeNewTower(std::vector
 }
 
 void PopupManager::ShowPopupCancellation() {
-  WebView::Open(WebPageConfig::Url("cancellation", Country()));
+  OpenLink(WebPageConfig::Url("cancellation", Country()));
 }
 
 void PopupManager::ShowPopupRoyalBoxProbability() {
-  WebView::Open(WebPageConfig::Url("boxProbability", Country()));
+  OpenLink(WebPageConfig::Url("boxProbability", Country()));
 }
 
 void PopupManager::ShowPopupGameManual() {
   const std::string url = StaticsExtensions::GetSystem(StaticSystem::GameIntroductionUrl, "");
   if (IsNullOrEmpty(url)) return;
   const std::string country = Country();
-  WebView::Open(Format(url, country == "kr" ? "" : country == "jp" ? "_jp" : "_en"));
+  OpenLink(Format(url, country == "kr" ? "" : country == "jp" ? "_jp" : "_en"));
+}
+
+void PopupManager::OpenLink(std::string_view url, std::string notOpened) {
+  if (WebView::Open(url)) return;
+  ShowNotification(
+      notOpened.empty() ? LocaleUtil::ToLocale("COMMON_LINK_NOT_OPENED") : std::move(notOpened),
+      LinkNotOpenedSeconds);
 }
 
 }  // namespace Lumaris

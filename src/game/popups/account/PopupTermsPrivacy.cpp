@@ -6,15 +6,16 @@
 #include "game/app/PushMessageManager.h"
 #include "game/app/WebPageConfig.h"
 #include "game/framework/config/PreferenceKey.h"
+#include "game/popups/PopupManager.h"
 #include "platform/Platform.h"
-#include "platform/desktop/WebView.h"
 #include "platform/device/Device.h"
 
 namespace Lumaris {
 namespace {
 
 void OpenPage(std::string_view page) {
-  WebView::Open(WebPageConfig::Url(page, Device::SystemLanguage() == "Korean" ? "kr" : "other"));
+  PopupManager::Instance()->OpenLink(
+      WebPageConfig::Url(page, Device::SystemLanguage() == "Korean" ? "kr" : "other"));
 }
 
 }  // namespace

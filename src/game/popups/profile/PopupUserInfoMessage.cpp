@@ -1,6 +1,7 @@
 #include "game/popups/profile/PopupUserInfoMessage.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
@@ -59,18 +60,17 @@ Json LoadSeenCache() {
   return cache && cache->IsObject() ? *cache : Json::Object();
 }
 
-/// Whether an available item's id is missing from the cached list.
+/// Whether an available item's id is missing from the cached list. The ids seen are gathered
+/// once: looked up afresh for each item, a mailbox of 60,000 that a hostile server sent held the
+/// game for 76 s each time the top bar was drawn.
 template <typename Items, typename IdOf>
 bool HasNew(const Json& cache, std::string_view key, const Items& items, IdOf idOf) {
   const Json seen = cache[key];
   if (!seen.IsArray() || seen.Items().empty()) return !items.empty();
-  for (const auto& item : items) {
-    if (!item.IsAvailable()) continue;
-    const bool isSeen = std::ranges::any_of(
-        seen.Items(), [&](const Json& id) { return TrimQuotation(id.AsString()) == idOf(item); });
-    if (!isSeen) return true;
-  }
-  return false;
+  std::unordered_set<std::string> ids;
+  for (const Json& id : seen.Items()) ids.insert(TrimQuotation(id.AsString()));
+  return std::ranges::any_of(
+      items, [&](const auto& item) { return item.IsAvailable() && !ids.contains(idOf(item)); });
 }
 
 }  // namespace

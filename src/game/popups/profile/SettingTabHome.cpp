@@ -234,7 +234,10 @@ std::string SettingTabHome::SupportMailUrl(const std::string& address) {
 void SettingTabHome::OnBtnCsClicked() {
   const std::string address = StaticsExtensions::GetSystem(
       StaticSystem::CsEmailAddress, WebPageConfig::Url("supportMail", "other"));
-  Device::OpenUrl(SupportMailUrl(address));
+  // Where no mail app opens, the player still learns where to write.
+  PopupManager::Instance()->OpenLink(
+      SupportMailUrl(address),
+      Format(LocaleUtil::ToLocale("POPUP_SETTING_CS_NOT_OPENED"), address));
 }
 
 void SettingTabHome::CopyToClipboard() {
