@@ -572,11 +572,13 @@ class Newcomer {
                          state.GetText("status"), state["popups"].Dump(), Join(open, ", ")));
   }
 
-  /// What a press may change: the popups, and what there is to tap.
+  /// What a press may change: the popups, what there is to tap, and where words show. A tab that
+  /// swaps one page of words for another (the ranking's two tabs) leaves the first two as they
+  /// were. The words themselves are left out, so that a clock ticking is no answer.
   std::string Look(const std::vector<Seen>& nodes) {
     std::string look = Must("state screen")["popups"].Dump();
     for (const Seen& node : nodes) {
-      if (node.IsTappable && !node.IsCovered) look += "|" + node.Path;
+      if ((node.IsTappable && !node.IsCovered) || !node.Text.empty()) look += "|" + node.Path;
     }
     return look;
   }
