@@ -321,6 +321,17 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Both press the same quick match a turn apart, and play until its first wave. Where the test
   /// says who is to hold the match, that one's room is made before the other searches.
+  /// Both players open with earning decks and search for a quick match of the kind, a turn apart,
+  /// which then starts: the step of each game's build is the caller's.
+  void OpenAndSearchTogether(bool isCoOpMatch) {
+    quietHitPoints = isCoOpMatch;
+    Open({}, EarningDeck, OtherEarningDeck);
+    const char* mode = isCoOpMatch ? "btnStartCoOpMode" : "btnStartPvPMode";
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+  }
+
   void StartQuickMatch(const char* mode) {
     isCoOp = std::string_view(mode) == "btnStartCoOpMode";
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
@@ -958,6 +969,32 @@ class TwoPlayerMatch : public testing::Test {
   /// OK to the alert that the player sees, as they would press it: one that waits its turn, or
   /// that something covers, is left for later.
   static void AnswerAlerts(const Player& player) { PressOk(player, "PopupAlert"); }
+
+  /// Plays, both players answering every alert as a player does and `eachTurn` run after each
+  /// turn, until one of `returners` has rebuilt the match from the other's snapshot since its log
+  /// stood at `logFrom` and both play it.
+  testing::AssertionResult UntilRebuiltAndBothPlay(
+      const std::vector<std::pair<const Player*, size_t>>& returners,
+      const std::function<void()>& eachTurn = {}) {
+    const auto hasRebuilt = [&] {
+      return std::ranges::any_of(returners, [](const auto& returner) {
+        return returner.first->client->Log().find("[WaveSystem] Rejoin =>", returner.second) !=
+               std::string::npos;
+      });
+    };
+    const bool done = PlayUntil(
+        [&] {
+          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+          if (eachTurn) eachTurn();
+          return hasRebuilt() && BothPlaying();
+        },
+        60);
+    if (done) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << State(alpha).Dump() << "\n"
+                                       << State(beta).Dump() << "\n"
+                                       << alpha.client->Log() << "\n"
+                                       << beta.client->Log();
+  }
 
   /// Where the link loses datagrams, OK to the alert of a link that broke, as the player presses
   /// it to go back to the match. A returner's way back is made of fresh links, one for each
@@ -2075,22 +2112,7 @@ TEST_P(TwoPlayerMatchWithABrokenLink, TheReturnerIsOfferedTheMatchOnItsFirstTry)
     player->client->Do("net ok");
   }
 
-  const auto since = [&](const Player& player) {
-    return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
-  };
-  const auto hasRebuilt = [&](const Player& player) {
-    return since(player).find("[WaveSystem] Rejoin =>") != std::string::npos;
-  };
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-        return (hasRebuilt(alpha) || hasRebuilt(beta)) && BothPlaying();
-      },
-      60))
-      << State(alpha).Dump() << "\n"
-      << State(beta).Dump() << "\n"
-      << since(alpha) << "\n"
-      << since(beta);
+  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&alpha, alphaBefore}, {&beta, betaBefore}}));
   // What each game told the backend of its rejoin: an attempt whose wait for the match ran out says
   // so.
   const std::string told = StatusLogs();
@@ -2277,12 +2299,7 @@ class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
 TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
   constexpr double OpponentLoadWaitSeconds = MatchRules::OpponentLoadWaitMs / 1000.0;
   const auto [isCoOp, isAnsweredLate] = GetParam();
-  quietHitPoints = isCoOp;
-  Open({}, EarningDeck, OtherEarningDeck);
-  const char* mode = isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
-  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
-  alpha.client->Do("tap btnPlayQuick");
-  beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+  OpenAndSearchTogether(isCoOp);
   // A frame at a time, each game left where it stands once its boards stand: its word that it has
   // built the match goes a frame or more later, once its HUD stands too.
   const auto hasBoards = [](const Player& player) { return !State(player)["match"].IsNull(); };
@@ -2354,6 +2371,90 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
                          [](const auto& info) {
                            return Format("{0}{1}", std::get<0>(info.param) ? "CoOp" : "Versus",
                                          std::get<1>(info.param) ? "AnsweredLate" : "");
+                         });
+
+/// A kind of match, and how many of its frames the guest has built it for when its link breaks.
+class TwoPlayerMatchCutAsTheGuestBuilds
+    : public TwoPlayerMatch,
+      public testing::WithParamInterface<std::tuple<bool, int>> {};
+
+// The guest's link to the room service breaks as it builds the match it has been dealt, at each of
+// its first frames of the build, before its boards stand, while that frame stands longer than the
+// link lasts unserved. The match being built is held for the
+// rejoin as a built one is and built on from the room as it stood when the build began (its seed
+// above all: the client forgets the room with its link, and the build read an empty one, seeded
+// from the clock), both players answer the alert of the broken link, and the guest takes up the
+// match that the master plays on: one match, one result, and the guest told nothing of the other.
+TEST_P(TwoPlayerMatchCutAsTheGuestBuilds, TheMatchIsHeldForTheRejoinAndPlayedToItsOneResult) {
+  const auto [isCoOp, framesIn] = GetParam();
+  throughProxy = true;
+  OpenAndSearchTogether(isCoOp);
+  const auto isBuilding = [](const Player& player) { return Status(player) == "InGameReady"; };
+  const auto hasBoards = [](const Player& player) { return !State(player)["match"].IsNull(); };
+  // A frame at a time for both, from the moment that the guest begins to build.
+  const auto frame = [&] { Both("wait 0.016"); };
+  for (Testing::WaitBound bound = Bound(60); !isBuilding(alpha) && !isBuilding(beta); frame()) {
+    ASSERT_FALSE(bound.IsSpent()) << State(alpha).Dump() << "\n" << State(beta).Dump();
+  }
+  Player& guest = IsMaster(alpha) ? beta : alpha;
+  for (Testing::WaitBound bound = Bound(60); !isBuilding(guest); frame()) {
+    ASSERT_FALSE(bound.IsSpent()) << State(guest).Dump();
+  }
+  for (int built = 0; built < framesIn; ++built) frame();
+  ASSERT_TRUE(!hasBoards(guest) || framesIn > 0) << "The guest built its boards in no frame";
+  const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
+  // The guest's build stands a while in that frame, as a slow machine's does, and its link goes:
+  // the guest sees the break in its next frame, before its boards stand.
+  guest.link->SetDown(true);
+  guest.client->Freeze();
+  guest.isAway = true;
+  PlayOnTheRealClock(RoomLinkTimeoutMs / 1000.0 + 3);
+  guest.isAway = false;
+  guest.client->Thaw();
+  guest.client->Do("wait 0.016");
+  guest.link->SetDown(false);
+
+  std::map<const Player*, std::vector<std::string>> told;
+  const auto since = [&](const Player& player) {
+    return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
+  };
+  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&guest, &guest == &alpha ? alphaBefore : betaBefore}}, [&] {
+    NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta});
+  }));
+  MoveAtRest(alpha, 2);
+  MoveAtRest(beta, 2);
+  // The guest is told nothing of the master, which played on. The master may have read the
+  // guest's going before its word of the build, which it cannot tell from a build that failed, but
+  // then the guest's return: the last word it read of the other is that it is back.
+  Player& master = &guest == &alpha ? beta : alpha;
+  EXPECT_THAT(told[&guest], testing::IsEmpty()) << since(guest);
+  if (!told[&master].empty()) {
+    EXPECT_EQ(told[&master].back(), "The other player is back.") << since(master);
+  }
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string log = since(*player);
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("did not finish loading"))) << player->name;
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("doesn't have random seed"))) << player->name;
+  }
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  EXPECT_EQ(Disagreement(), "");
+  PlayOutToItsOneResult(isCoOp);
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+std::vector<std::tuple<bool, int>> CutsAsTheGuestBuilds() {
+  std::vector<std::tuple<bool, int>> cuts;
+  for (const bool isCoOp : {false, true}) {
+    for (int framesIn = 0; framesIn <= 2; ++framesIn) cuts.emplace_back(isCoOp, framesIn);
+  }
+  return cuts;
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchCutAsTheGuestBuilds,
+                         testing::ValuesIn(CutsAsTheGuestBuilds()), [](const auto& info) {
+                           return Format("{0}{1}FramesIn",
+                                         std::get<0>(info.param) ? "CoOp" : "Versus",
+                                         std::get<1>(info.param));
                          });
 
 /// A match that Alpha's account leaves for one against the computer on another device.

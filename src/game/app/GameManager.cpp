@@ -148,6 +148,8 @@ Task<> GameManager::PlaySoloMode() {
 
 Task<std::optional<float>> GameManager::BuildNewMatch() {
   const ScopedFlag building(_isBuilding);
+  // What the build kept of the room is read by nothing once it is done, held or not.
+  const ScopeGuard kept(RelayHelper::ForgetRoomKeptForBuild);
   Status = EStatus::InGameReady;
   co_await LoadingView::Instance()->Show();
   LobbyMain::Instance()->HideLobby();

@@ -36,6 +36,8 @@ class GameManager : public SceneSingleton<GameManager> {
   /// The match is being taken down, for a rejoin or a reset: what the player asked of it as it
   /// went is not carried out, and a rejoin brings it back to be asked again.
   bool IsBeingTakenDown() const { return _disposal.IsRunning(); }
+  /// A match is being built, from the start or from a rejoin's snapshot.
+  bool IsBuilding() const { return _isBuilding; }
   /// A match runs on screen, not paused and not under the loading view: nothing that the game
   /// raises of its own accord may cover it then.
   bool IsLivePlay() const;

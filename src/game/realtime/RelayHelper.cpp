@@ -18,10 +18,20 @@
 namespace Lumaris::RelayHelper {
 namespace {
 
+/// The room's properties as they stood when the master had this side build its match.
+std::optional<WireTable> keptForBuild;
+
+/// The room's properties, or, once the link has broken under the match's first build, those that
+/// the build began from.
+const WireTable* Properties() {
+  if (const RoomInfo* room = RelayNetwork::CurrentRoom()) return &room->Properties;
+  return keptForBuild ? &*keptForBuild : nullptr;
+}
+
 template <typename T>
 T ReadProperty(std::string_view key, T fallback) {
-  const RoomInfo* room = RelayNetwork::CurrentRoom();
-  if (const T* value = room ? room->Properties.FindAs<T>(key) : nullptr) return *value;
+  const WireTable* properties = Properties();
+  if (const T* value = properties ? properties->FindAs<T>(key) : nullptr) return *value;
   Log::Error("[RelayHelper] The room has no property {}", key);
   return fallback;
 }
@@ -110,9 +120,16 @@ std::string GetRoomProperty(std::string_view key, std::string fallback) {
 }
 
 bool HasRoomProperty(std::string_view key) {
-  const RoomInfo* room = RelayNetwork::CurrentRoom();
-  return room && room->Properties.Find(key);
+  const WireTable* properties = Properties();
+  return properties && properties->Find(key);
 }
+
+void KeepRoomForBuild() {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  keptForBuild = room ? std::optional(room->Properties) : std::nullopt;
+}
+
+void ForgetRoomKeptForBuild() { keptForBuild.reset(); }
 
 void OnRoomPropertyUpdated(std::string_view key, const WireValue& value, int sender,
                            bool isMasters) {

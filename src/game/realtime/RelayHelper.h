@@ -87,6 +87,13 @@ Enum GetRoomProperty(std::string_view key, Enum fallback, bool (*isPossible)(Enu
   LogImpossible(key, number);
   return fallback;
 }
+/// Keeps the room's properties as they stand, for the match's first build to read should its link
+/// break before the build is done: the client forgets the room with its link, and the build would
+/// then read an empty room (a seed of the clock, no game type, no hearts), where the rejoin takes
+/// up the match that it built.
+void KeepRoomForBuild();
+/// The build is done, or there is none: what it kept goes.
+void ForgetRoomKeptForBuild();
 /// For keys that a room may rightly lack, such as those of a boss that has not come yet.
 bool HasRoomProperty(std::string_view key);
 /// As `GetRoomProperty`, but a missing key is answered with `fallback` without a word.

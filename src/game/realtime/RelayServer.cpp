@@ -162,12 +162,14 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
     // The run under way goes on once the player has seen why.
     LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
     _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
-  } else if (Match3::Initialized || _isRebuilding) {
+  } else if (Match3::Initialized || _isRebuilding || GameManager::Instance()->IsBuilding()) {
     LogStatus(Format("[RelayServer] OnDisconnected => cause : {0}. (Match3.Initialized)", cause));
     AbandonRejoin();
     // When the other player's link broke too, nobody stayed to send the match back: whoever
-    // returns first goes on from the match as it was held here.
-    const bool keepsMatch = Match3::Initialized && !_isRebuilding;
+    // returns first goes on from the match as it was held here. A match still being built is held
+    // as a built one is: it builds on from what it kept of the room, and the rejoin takes it up.
+    const bool keepsMatch =
+        (Match3::Initialized || GameManager::Instance()->IsBuilding()) && !_isRebuilding;
     if (keepsMatch) HoldMatchForRejoin();
     TryRejoinWhenNetworkAvailable("NETWORK_STATUS_DISCONNECTED_REJOIN", keepsMatch);
   } else if (_isTryingReconnect) {
