@@ -14,44 +14,19 @@ namespace Log {
 
 void Write(ELogLevel level, std::string_view text);
 
-/// Lines of one kind, the words that one place in the code writes, at most `MostOfAKind` in each
-/// `KindSeconds` on the clock that `SetClock` gave: an answer or a peer that names ten thousand
-/// unknown things wrote ten thousand lines, and a listener heard each. The first of each kind is
-/// always written; a line after a spell of leaving out tells how many were. Each still counts in
-/// `ErrorCount`.
-inline constexpr int MostOfAKind = 20;
-inline constexpr double KindSeconds = 10;
-void Write(ELogLevel level, std::string_view text, const void* kind);
-
-/// The kind of the lines that a format writes: none for a format of placeholders alone, which
-/// passes on words of other places.
-inline const void* KindOf(fmt::string_view format) {
-  int depth = 0;
-  for (const char character : format) {
-    if (character == '{') ++depth;
-    if (depth == 0) return format.data();
-    if (character == '}') --depth;
-  }
-  return nullptr;
-}
-
-/// Seconds on a clock that goes forward, read on the calling thread alone; without one, and on
-/// other threads, no kind is bounded. Each kind begins afresh.
-void SetClock(double (*now)());
-
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
-  Write(ELogLevel::Info, fmt::format(format, std::forward<Args>(args)...), KindOf(format));
+  Write(ELogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 
 template <typename... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
-  Write(ELogLevel::Warning, fmt::format(format, std::forward<Args>(args)...), KindOf(format));
+  Write(ELogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
 }
 
 template <typename... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {
-  Write(ELogLevel::Error, fmt::format(format, std::forward<Args>(args)...), KindOf(format));
+  Write(ELogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
 }
 
 /// Lines below `level` are not printed. Listeners still hear them.
@@ -71,7 +46,7 @@ class Listener {
   Listener& operator=(const Listener&) = delete;
 
  private:
-  friend void Write(ELogLevel, std::string_view, const void*);
+  friend void Write(ELogLevel, std::string_view);
   Callback _callback;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/Engine.h"
 
-#include "base/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
@@ -27,7 +26,6 @@ Engine::Engine(Host& host, uint64_t seed) : _host(host), _drawList(std::make_uni
   if (current) throw std::logic_error("Another engine is running");
   current = this;
   Time::Reset(host.WallTimeMs());
-  Log::SetClock([] { return Time::Now(EClock::Real); });
   Random::Seed(seed);
   REGISTER_COMPONENT(Animator);
   RegisterRenderComponents();

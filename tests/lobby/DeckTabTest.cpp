@@ -214,29 +214,3 @@ TEST_F(DeckTabTest, ATowersCardShowsNoRowOfBlankTiles) {
 
 }  // namespace
 }  // namespace Lumaris
-
-namespace Lumaris {
-namespace {
-
-// An answer that names thousands of towers no sheet knows wrote a line for each, at each sort of
-// the collection: 18,364 after one hostile claim. The first of that kind is still written.
-TEST_F(DeckTabTest, TowersThatNoSheetKnowsAreToldOfInAFewLines) {
-  Testing::AllowError("has no block_skill row");
-  Testing::AllowError("유저가 가지고 있지 않는 스킬");
-  Start();
-  std::string blocks;
-  for (int id = 0; id < 2000; ++id) {
-    blocks += (id == 0 ? "" : ",") + Format("{\"id\":{0},\"lv\":1}", 900000 + id);
-  }
-  size_t lines = 0;
-  const Log::Listener listener([&](ELogLevel, std::string_view line) {
-    if (line.find("has no block_skill row") != std::string_view::npos) ++lines;
-  });
-  Receive("{\"tower\":{\"blocks\":[" + blocks + "]}}");
-  Do("tap tabDeck\nwait 2\ntap tabHome\nwait 1\ntap tabDeck\nwait 2");
-  EXPECT_GE(lines, 1u);
-  EXPECT_LE(lines, size_t{Log::MostOfAKind});
-}
-
-}  // namespace
-}  // namespace Lumaris
