@@ -211,7 +211,12 @@ class TwoPlayerMatch : public testing::Test {
     waveGap = isPlaying && alphaWave != betaWave ? waveGap + Turn : 0;
     if (waveGap > longestWaveGap) {
       longestWaveGap = waveGap;
-      waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
+      // Where each game stood, for the failure: a side still coming back holds a match too.
+      const auto where = [](const Json& state) {
+        return Format("{0} with {1} popups", state.GetText("status"), state["popups"].Count());
+      };
+      waveGapSeen = Format("{0} and {1}, for {2} s to {3} s; Alpha {4}, Beta {5}", alphaWave,
+                           betaWave, waveGap, clock, where(alphaState), where(betaState));
     }
     if (isPlaying && alphaWave == betaWave && alphaWave != sharedWave) {
       if (sharedWave >= 0) ++sharedWaveTurns;
