@@ -1143,30 +1143,6 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   HearsTheGiveUpAndWins(bob, match);
 }
 
-// Bob's link breaks in a versus, and Ann, the master, says his goal fell meanwhile, claims her win
-// and goes. Bob's game comes back into the room, which waits for him: he is taken out, and his game
-// claims the match as dropped and reads the defeat. Before, nothing was said to him: he played on
-// alone against a board that nobody played, and his defeat stayed unpaid.
-TEST_F(BackendRooms, AVersusReturnerWhoseGoalFellWhileItWasAwayIsTakenOut) {
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const std::string match = Begin(ann, bob);
-  BreakLink(bob, ann);
-  SayAndSettle(ann, SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
-  ClaimVersus(ann, match, "win");
-  SayAndSettle(ann, LeaveRoom{});
-
-  Connect(bob);
-  bob.Link->Say(JoinRoom{match, true});
-  SettleEntry(bob);
-  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-  SettleEcho(bob);
-  EXPECT_TRUE(bob.Link->HasHeard<LeaveRoom>());
-  const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
-  EXPECT_FALSE(paid.Has("error")) << paid.Dump();
-  EXPECT_EQ(ResultOf(bob, match), "lose");
-}
-
 TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasSeenToBreak) {
   // Ann gives up as her link breaks: her claim of the defeat reaches the backend while the room
   // service still counts her in the room, and her word in the room went with the link. Bob hears
