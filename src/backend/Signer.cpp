@@ -12,9 +12,10 @@ constexpr std::string_view Header = R"({"alg":"HS256","typ":"JWT"})";
 
 }  // namespace
 
-std::string Signer::Issue(EUse use, std::string_view subject, int64_t now, Json payload) const {
+std::string Signer::Issue(EUse use, std::string_view subject, int64_t now, Json payload,
+                          std::optional<int64_t> expires) const {
   const int64_t lifetime = use == EUse::Session ? SessionSeconds : AppleSessionSeconds;
-  payload.Set("sub", subject).Set("use", use).Set("exp", now / 1000 + lifetime);
+  payload.Set("sub", subject).Set("use", use).Set("exp", expires.value_or(now / 1000 + lifetime));
   const std::string text =
       ToBase64Url(AsBytes(Header)) + "." + ToBase64Url(AsBytes(payload.Dump()));
   return text + "." + Signature(text);

@@ -23,9 +23,11 @@ class Signer {
 
   explicit Signer(Bytes key) : _key(std::move(key)) {}
 
-  /// `payload` gains the subject, the use and the expiry.
-  std::string Issue(EUse use, std::string_view subject, int64_t now,
-                    Json payload = Json::Object()) const;
+  /// `payload` gains the subject, the use and the expiry: the use's lifetime from `now`, or
+  /// `expires` (seconds of the clock) where given, so that a token issued in another's place serves
+  /// no longer than the one it replaces.
+  std::string Issue(EUse use, std::string_view subject, int64_t now, Json payload = Json::Object(),
+                    std::optional<int64_t> expires = std::nullopt) const;
   /// The subject of a token that is genuine and has not expired.
   std::optional<std::string> Verify(EUse use, std::string_view token, int64_t now) const;
   /// The whole payload of such a token, or null.

@@ -613,6 +613,41 @@ TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
   EXPECT_EQ(logInAsCat(again.GetText("session"))["user_init"].GetText("user_id"), cat);
 }
 
+// Each Apple sign-in answers with the session that the client signs in with next, but only
+// `/apple/auth`, with the identity token, begins one: a copy of a session signs in no longer than
+// the session it was copied from serves, however often it signs in.
+TEST_F(SessionTest, AnAppleSessionServesNoLongerAfterItsAppleSignInHoweverOftenItSignsIn) {
+  const auto authorize = [&] {
+    return Post("/apple/auth",
+                Json::Object({{"apple_id", "ann"}, {"identity_token", "t"}, {"code", "c"}}))
+        .GetText("session");
+  };
+  const auto logIn = [&](const std::string& session) {
+    return PostLogin("ann", {{"platform_name", "apple"}, {"platform_token", session}});
+  };
+  std::string held = authorize();
+  const int64_t expires = PayloadOf(held).GetLong("exp");
+  const std::string ann = logIn(held)["user_init"].GetText("user_id");
+  int signIns = 0;
+  for (; signIns < 20; ++signIns) {
+    now += 21 * Day;
+    const Json answer = logIn(held);
+    if (answer.Has("error")) {
+      EXPECT_EQ(answer["error"].GetInt("code"), 10102);
+      break;
+    }
+    EXPECT_EQ(answer["user_init"].GetText("user_id"), ann);
+    held = answer["user_init"].GetText("session");
+    EXPECT_EQ(PayloadOf(held).GetLong("exp"), expires);
+  }
+  EXPECT_EQ(signIns, 8) << "signed in for the 180 days of the Apple sign-in's session";
+
+  // The owner, refused, signs in with Apple again, as the client does, and goes on.
+  const Json again = logIn(authorize())["user_init"];
+  EXPECT_EQ(again.GetText("user_id"), ann);
+  EXPECT_GT(PayloadOf(again.GetText("session")).GetLong("exp"), expires);
+}
+
 TEST_F(SessionTest, OnlyOnesOwnAccountCanBeDeleted) {
   const User ann = LogIn("ann");
   const User bob = LogIn("bob");

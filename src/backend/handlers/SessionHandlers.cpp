@@ -89,11 +89,16 @@ Json AppleSession(const Request& request) {
   return request.Tokens.Read(EUse::AppleSession, request.Text("platform_token"), request.Now);
 }
 
-std::string IssueAppleSession(const Request& request, std::string_view appleId,
-                              const Json& binding) {
+/// The Apple session that an Apple sign-in answers with, which the client keeps as the credential
+/// of its next, serves only as long as the session signed in with: only `/apple/auth`, with the
+/// identity token, begins a new one. Issued afresh at each sign-in, a session that had once left
+/// its device (copied off the network or a backup) held the account for good, as a session token
+/// renewed without end did: from outside, one copy signed in every 170 days for 1,360.
+std::string IssueAppleSession(const Request& request, std::string_view appleId, const Json& binding,
+                              std::optional<int64_t> expires = std::nullopt) {
   Json payload = Json::Object();
   if (binding) payload.Set("credential", binding);
-  return request.Tokens.Issue(EUse::AppleSession, appleId, request.Now, payload);
+  return request.Tokens.Issue(EUse::AppleSession, appleId, request.Now, payload, expires);
 }
 
 /// A session issued before the account was bound, for another identity token, vouches for nothing.
@@ -163,7 +168,8 @@ Json Snapshot(Request& request, const Player& player, bool isNew) {
   }
   const bool isApple = player.Platform().GetText("name") == Apple;
   snapshot.Set("session", isApple ? IssueAppleSession(request, player.Platform().GetText("id"),
-                                                      BoundCredential(player))
+                                                      BoundCredential(player),
+                                                      AppleSession(request).GetLong("exp"))
                                   : "");
   snapshot.Set("user_id", player.Id).Set("token", NewToken(request, player)).Set("new", isNew);
   return snapshot.Set("ranking", Rankings::Boards(request));
