@@ -41,6 +41,41 @@ TEST(TextLayout, ShrinksNoFurtherThanItMustOrMay) {
   EXPECT_FLOAT_EQ(layout.FontSize(), 16);
 }
 
+TEST(TextLayout, CutsWithDotsOnlyWhatStillOverflowsAtItsSmallestSize) {
+  const TextStyle cutting{.size = 20, .minSize = 15, .cuts = true};
+  TextStyle wrapping = cutting;
+  wrapping.wrap = true;
+  // At the smallest size a box shows three quarters of what its width holds unshrunk.
+  const auto widthAtSmallest = [&](const char* text) {
+    return TextLayout::Measure(text, cutting).x * 0.75f;
+  };
+  const struct {
+    const char* text;
+    TextStyle style;
+    float width;
+    const char* lines;
+    float fontSize;
+  } cases[] = {
+      {"WWWWWWWW...", cutting, widthAtSmallest("WWWWW..."), "WWWWW...", 15},
+      {"WWWWWWWW...", cutting, widthAtSmallest("WWWWWWWW..."), "WWWWWWWW...", 15},
+      {"Ann Lee", cutting, widthAtSmallest("Ann ..."), "Ann...", 15},
+      {"닉네임이긴플레이어", cutting, widthAtSmallest("닉네임..."), "닉네임...", 15},
+      {"W", cutting, 1, "...", 15},
+      {"Ann Lee", cutting, TextLayout::Measure("Ann Lee", cutting).x, "Ann Lee", 20},
+      {"WWWWWWWW", {.size = 20, .minSize = 15}, widthAtSmallest("WWWWW..."), "WWWWWWWW", 15},
+      {"Ann Lee", wrapping, widthAtSmallest("Ann ..."), "Ann\nLee", 20},
+  };
+  for (const auto& [text, style, width, lines, fontSize] : cases) {
+    TextLayout layout;
+    layout.Set(text, style, {width, 0});
+    EXPECT_EQ(layout.Lines(), lines) << text << " in " << width;
+    EXPECT_FLOAT_EQ(layout.FontSize(), fontSize) << text << " in " << width;
+    if (style.cuts && !style.wrap && std::string_view(lines) != "...") {
+      EXPECT_LE(layout.Size().x, width + 0.01f) << text << " in " << width;
+    }
+  }
+}
+
 TEST(TextLayout, ObeysTagsOnlyWhenRich) {
   const std::string text = "<color=#ff0000>a</color><size=56>b</size><b></color><size=x>\xff";
   TextLayout layout;

@@ -15,6 +15,7 @@ inline void BindTextStyle(Fields& fields, TextStyle& style) {
   fields.Optional("bold", style.bold);
   fields.Optional("wrap", style.wrap);
   fields.Optional("rich", style.rich);
+  fields.Optional("cut", style.cuts);
 }
 
 }  // namespace Velmora

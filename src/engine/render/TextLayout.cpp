@@ -30,6 +30,10 @@ Vec2 ExtentOf(const std::vector<TextLine>& lines, const TextStyle& style) {
   return extent;
 }
 
+bool FitsAcross(const std::vector<TextLine>& lines, const TextStyle& style, float width) {
+  return width <= 0 || ExtentOf(lines, style).x - FitSlack <= width;
+}
+
 bool Fits(const std::vector<TextLine>& lines, const TextStyle& style, Vec2 box) {
   const Vec2 extent = ExtentOf(lines, style) - Vec2(0, style.size * LineBlank) - FitSlack;
   return (box.x <= 0 || extent.x <= box.x) && (box.y <= 0 || extent.y <= box.y) &&
@@ -115,9 +119,32 @@ void TextLayout::Set(std::string_view text, const TextStyle& style, Vec2 box) {
   for (_shrink = 1;; _shrink = std::max(smallest, _shrink * ShrinkStep)) {
     const auto lines = BreakLines(_letters, style.wrap ? box.x / _shrink : 0, style.size);
     if (!(_shrink > smallest && smallest > 0) || Fits(lines, style, box / _shrink)) {
-      return Place(lines);
+      if (!style.cuts || style.wrap || FitsAcross(lines, style, box.x / _shrink)) {
+        return Place(lines);
+      }
+      CutToWidth(box.x / _shrink);
+      return Place(BreakLines(_letters, 0, style.size));
     }
   }
+}
+
+void TextLayout::CutToWidth(float width) {
+  const auto cut = [&](size_t kept) {
+    const size_t end = kept < _letters.size() ? _letters[kept].offset : _text.size();
+    // Dots or a space where the cut falls would run into the dots that follow.
+    return ReadLetters(TrimEnd(std::string_view(_text).substr(0, end), ". ") + "...", _style);
+  };
+  const auto fits = [&](const std::vector<Letter>& letters) {
+    return FitsAcross(BreakLines(letters, 0, _style.size), _style, width);
+  };
+  // The most letters kept that fit, found by halving: fewer letters never take more room.
+  size_t fitting = 0;
+  for (size_t tooMany = _letters.size(); tooMany - fitting > 1;) {
+    const size_t kept = (fitting + tooMany) / 2;
+    (fits(cut(kept)) ? fitting : tooMany) = kept;
+  }
+  _letters = cut(fitting);
+  _largestSize = _letters.empty() ? 0 : std::ranges::max(_letters, {}, &Letter::size).size;
 }
 
 void TextLayout::Place(const std::vector<TextLine>& lines) {

@@ -32,6 +32,9 @@ struct TextStyle {
   bool wrap = false;
   /// Obeys <color=#rrggbb[aa]> and <size=N>. Never for text that a player wrote.
   bool rich = false;
+  /// Unwrapped text still too wide for its box at the smallest size keeps only the letters that
+  /// fit with "..." after them, as a name does in a narrow strip.
+  bool cuts = false;
 
   bool operator==(const TextStyle&) const = default;
 };
@@ -76,6 +79,8 @@ class TextLayout {
 
  private:
   void Place(const std::vector<TextLine>& lines);
+  /// Keeps the most letters that fit across `width` (unshrunk) with "..." after them.
+  void CutToWidth(float width);
 
   std::string _text;
   TextStyle _style;
