@@ -76,7 +76,8 @@ void PopupNoticeNewTower::SetUp(const std::vector<int>& towerIds) {
   for (const int id : towerIds) {
     const std::optional<EBlockSkillType> type = EnumFromInt<EBlockSkillType>(id);
     if (!type) {
-      Log::Error("[PopupNoticeNewTower] There is no tower {}", id);
+      static Log::Unknowns unknown;
+      unknown.Error(id, "[PopupNoticeNewTower] There is no tower {}", id);
       continue;
     }
     const bool isFirst = shown++ == 0;
