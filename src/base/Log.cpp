@@ -50,15 +50,17 @@ int ErrorCount() {
 }
 
 std::optional<std::string> Unknowns::Admit(ELogLevel level, int64_t thing) {
+  std::optional<std::string> note = Note(thing);
+  if (!note && level == ELogLevel::Error) {
+    const std::lock_guard lock(Shared().mutex);
+    ++Shared().errorCount;
+  }
+  return note;
+}
+
+std::optional<std::string> Unknowns::Note(int64_t thing) {
   const std::lock_guard lock(_mutex);
-  const auto leaveOut = [level]() -> std::optional<std::string> {
-    if (level == ELogLevel::Error) {
-      const std::lock_guard shared(Shared().mutex);
-      ++Shared().errorCount;
-    }
-    return std::nullopt;
-  };
-  if (std::ranges::find(_told, thing) != _told.end()) return leaveOut();
+  if (std::ranges::find(_told, thing) != _told.end()) return std::nullopt;
   if (_told.size() < MostTold) {
     _told.push_back(thing);
     return std::string();
@@ -68,7 +70,7 @@ std::optional<std::string> Unknowns::Admit(ELogLevel level, int64_t thing) {
   while (tenfold < _untold && tenfold <= INT64_MAX / 10) tenfold *= 10;
   if (tenfold != _untold) {
     ++_leftOut;
-    return leaveOut();
+    return std::nullopt;
   }
   return fmt::format(" ({} more of this kind were left out before it)", _leftOut);
 }

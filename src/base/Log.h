@@ -61,6 +61,7 @@ class Unknowns {
 
   /// What to add to the line when it is written; none when it is left out.
   std::optional<std::string> Admit(ELogLevel level, int64_t thing);
+  std::optional<std::string> Note(int64_t thing);
 
   std::mutex _mutex;
   std::vector<int64_t> _told;
