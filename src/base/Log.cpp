@@ -1,5 +1,7 @@
 #include "base/Log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -45,6 +47,32 @@ void SetPrintLevel(ELogLevel level) { Shared().printLevel = level; }
 int ErrorCount() {
   const std::lock_guard lock(Shared().mutex);
   return Shared().errorCount;
+}
+
+std::optional<std::string> Unknowns::Admit(ELogLevel level, int64_t thing) {
+  std::optional<std::string> note = Note(thing);
+  if (!note && level == ELogLevel::Error) {
+    const std::lock_guard lock(Shared().mutex);
+    ++Shared().errorCount;
+  }
+  return note;
+}
+
+std::optional<std::string> Unknowns::Note(int64_t thing) {
+  const std::lock_guard lock(_mutex);
+  if (std::ranges::find(_told, thing) != _told.end()) return std::nullopt;
+  if (_told.size() < MostTold) {
+    _told.push_back(thing);
+    return std::string();
+  }
+  if (++_untold == 1) return std::string(" (more of this kind are left out)");
+  int64_t tenfold = 10;
+  while (tenfold < _untold && tenfold <= INT64_MAX / 10) tenfold *= 10;
+  if (tenfold != _untold) {
+    ++_leftOut;
+    return std::nullopt;
+  }
+  return fmt::format(" ({} more of this kind were left out before it)", _leftOut);
 }
 
 Listener::Listener(Callback callback) : _callback(std::move(callback)) {

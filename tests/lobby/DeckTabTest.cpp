@@ -214,3 +214,35 @@ TEST_F(DeckTabTest, ATowersCardShowsNoRowOfBlankTiles) {
 
 }  // namespace
 }  // namespace Lumaris
+
+namespace Lumaris {
+namespace {
+
+// An answer that names thousands of towers no sheet knows wrote a line for each at each sort of
+// the collection, two for every comparison. Each tower is still told of, the first few by id.
+TEST_F(DeckTabTest, TowersThatNoSheetKnowsAreToldOfInAFewLines) {
+  Testing::AllowError("has no block_skill row");
+  Testing::AllowError("유저가 가지고 있지 않는 스킬");
+  Start();
+  std::string blocks;
+  for (int id = 0; id < 2000; ++id) {
+    blocks += (id == 0 ? "" : ",") + Format("{\"id\":{0},\"lv\":1}", 900000 + id);
+  }
+  std::vector<std::string> lines;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) {
+    if (line.find("has no block_skill row") != std::string_view::npos) lines.emplace_back(line);
+  });
+  Receive("{\"tower\":{\"blocks\":[" + blocks + "]}}");
+  Do("tap tabDeck\nwait 2\ntap tabHome\nwait 1\ntap tabDeck\nwait 2");
+  // The first ones, one line each, then a word that more are left out and how many at each
+  // tenfold: no more than five of those for any count a 4 MiB answer can hold.
+  ASSERT_GT(lines.size(), Log::Unknowns::MostTold);
+  EXPECT_LE(lines.size(), Log::Unknowns::MostTold + 8);
+  std::set<std::string> told(lines.begin(), lines.begin() + Log::Unknowns::MostTold);
+  EXPECT_EQ(told.size(), Log::Unknowns::MostTold) << "a tower told of twice";
+  EXPECT_TRUE(lines[Log::Unknowns::MostTold].ends_with("(more of this kind are left out)"))
+      << lines[Log::Unknowns::MostTold];
+}
+
+}  // namespace
+}  // namespace Lumaris

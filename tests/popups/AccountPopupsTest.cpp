@@ -218,6 +218,24 @@ TEST_F(AccountPopupsTest, NewTowersAreAnnouncedForThisVersionUntilSwitchedOff) {
   EXPECT_THAT(PopupNoticeNewTower::NewTowerNoticeRequired(), IsEmpty());
 }
 
+// The notice's towers come with the sheets: a list that names one tower thousands of times made
+// a card for each, and held the game as it drew them. Each tower is shown once.
+TEST_F(AccountPopupsTest, ANoticeThatNamesATowerManyTimesShowsItOnce) {
+  std::vector<int> towers;
+  for (int i = 0; i < 2000; ++i) towers.push_back(i % 2 == 0 ? 3 : 22);
+  const Task<> shown = PopupNoticeNewTower::DisplayNewTowerNotice(towers);
+  Do("wait 0.5\nuntil txtSkillType[1] 1");
+  size_t cards = 0;
+  const Json nodes = Do("tree")["nodes"];
+  for (const Json& node : nodes.Items()) {
+    if (node.GetText("path").ends_with("txtSkillType")) ++cards;
+  }
+  EXPECT_EQ(cards, 2u);
+  EXPECT_EQ(popups->GetNode()->GetComponentsInChildren<PopupNoticeNewTowerItem>(true).size(), 2u);
+  Do("tap btnOk");
+  Await(shown);
+}
+
 TEST_F(AccountPopupsTest, EveryCountryHasItsPagesAndBackClosesOnlyThePage) {
   popups->ShowPopupCredit();
   std::set<std::string> titles;

@@ -83,7 +83,8 @@ EBlockSkillRareness ToRareness(std::string_view text) {
 EBlockSkillRareness ToRareness(EBlockSkillType type) {
   const auto row = Statics::Instance()->GetBlockSkillType(type);
   if (row) return static_cast<EBlockSkillRareness>(row->Rareness);
-  Log::Error("[BlockSkill] {} has no block_skill row", type);
+  static Log::Unknowns unknown;
+  unknown.Error(ToInt(type), "[BlockSkill] {} has no block_skill row", type);
   return EBlockSkillRareness::NotDefined;
 }
 

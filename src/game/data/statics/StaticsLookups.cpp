@@ -78,7 +78,8 @@ int Statics::GetUserLevelByTrophy(int trophyCount) const {
 
 std::shared_ptr<StaticMessage> Statics::GetMessageById(int id) const {
   const auto row = Message.Get(id);
-  if (!row) Log::Error("static data error :: not defined sid - {}", id);
+  static Log::Unknowns unknown;
+  if (!row) unknown.Error(id, "static data error :: not defined sid - {}", id);
   return row;
 }
 

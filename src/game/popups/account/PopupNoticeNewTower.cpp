@@ -1,5 +1,7 @@
 #include "game/popups/account/PopupNoticeNewTower.h"
 
+#include <set>
+
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
@@ -73,12 +75,17 @@ void PopupNoticeNewTower::BindFields(Fields& fields) {
 void PopupNoticeNewTower::SetUp(const std::vector<int>& towerIds) {
   SetButtonAction(btnOk, [this] { OnOkClicked(); });
   int shown = 0;
+  // Each tower once: the list comes with the sheets, and one that named a tower 50,000 times made
+  // as many cards, 10 s and a gigabyte.
+  std::set<EBlockSkillType> told;
   for (const int id : towerIds) {
     const std::optional<EBlockSkillType> type = EnumFromInt<EBlockSkillType>(id);
     if (!type) {
-      Log::Error("[PopupNoticeNewTower] There is no tower {}", id);
+      static Log::Unknowns unknown;
+      unknown.Error(id, "[PopupNoticeNewTower] There is no tower {}", id);
       continue;
     }
+    if (!told.insert(*type).second) continue;
     const bool isFirst = shown++ == 0;
     (isFirst ? towerItemReference : Clone(towerItemReference, towerItemContainer))->SetUp(*type);
   }

@@ -216,7 +216,8 @@ void PopupUserInfoMessageViewCell::SetMessageItem(const Models::MessageItem& mes
   ShowLook(0);
   const auto row = Statics::Instance()->GetMessageById(static_cast<int>(message.Sid));
   if (!row) {
-    Log::Error("static data error :: not defined sid - {0}", message.Sid);
+    static Log::Unknowns unknown;
+    unknown.Error(message.Sid, "static data error :: not defined sid - {0}", message.Sid);
     return;
   }
   const auto [icon, text] = message.GetSpriteAndBody();

@@ -96,7 +96,8 @@ void Tower::ParseCustomData(const Json& data, EServerApi api) {
 int Tower::GetSkillLevelBySkillType(EBlockSkillType type) const {
   if (const std::optional<Block> block = GetSkillDataBySkillType(type))
     return SaturateToInt(block->Lv);
-  Log::Error("유저가 가지고 있지 않는 스킬!");
+  static Log::Unknowns unknown;
+  unknown.Error(ToInt(type), "유저가 가지고 있지 않는 스킬!");
   return -1;
 }
 
