@@ -1209,11 +1209,16 @@ enum class ELoss {
   GoalFalls,
   WalksOut,
   DeletesAccount,
-  LinkBreaks
+  LinkBreaks,
+  GivesUpAndItsLinkBreaks,
+  GoalFallsAndItsLinkBreaks,
+  GivesUpAndTheBackendRestarts,
+  GoalFallsAndTheBackendRestarts
 };
 
-/// What the returner is told of it as it comes back, or soon after.
-enum class ETold { GiveUp, MatchOver, Nothing };
+/// What the returner is told of it as it comes back, or soon after; or that its room has gone,
+/// with the run of the backend that held it.
+enum class ETold { GiveUp, MatchOver, Nothing, RoomGone };
 
 struct LossWhileAway {
   ELoss Loss;
@@ -1234,7 +1239,10 @@ class BackendRoomsLossWhileAway : public BackendRooms,
 // win; a link of hers that broke too, nothing yet, since she may be on her way back. Before, the
 // fall of her goal was told as her surrender: he read "The other player has surrendered." where
 // nobody had; a give-up reached him twice; and one whose giver was still in the room at his return,
-// its match over and sending none, reached him not at all as she went.
+// its match over and sending none, reached him not at all as she went. Her link may break too once
+// she has lost, and nobody is left in the room to tell him: the backend tells him as he comes back.
+// Or the backend may be killed between her word and any claim: his room is gone, and the claim of
+// the dropped match that his game makes is paid the win that her word gave him.
 TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
   const auto [loss, told] = GetParam();
   Player& ann = Enter("ann", "127.0.0.2");
@@ -1267,14 +1275,47 @@ TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
       break;
     }
     case ELoss::LinkBreaks:
-      ann.Link->Drop();
-      Settle([&] { return ann.Link->IsLost; });
+    case ELoss::GivesUpAndItsLinkBreaks:
+    case ELoss::GoalFallsAndItsLinkBreaks:
+    case ELoss::GivesUpAndTheBackendRestarts:
+    case ELoss::GoalFallsAndTheBackendRestarts: {
+      const bool givesUp =
+          loss == ELoss::GivesUpAndItsLinkBreaks || loss == ELoss::GivesUpAndTheBackendRestarts;
+      if (givesUp) {
+        SayAndSettle(
+            ann, RaiseEvent{101, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
+        SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+      } else if (loss != ELoss::LinkBreaks) {
+        SayAndSettle(ann, SetProperties{{{MatchRules::LowerActorHeartsKey, int32_t{0}}}});
+      }
+      if (told != ETold::RoomGone) {
+        ann.Link->Drop();
+        Settle([&] { return ann.Link->IsLost; });
+        break;
+      }
+      const uint16_t http = backend->HttpPort();
+      const std::string rooms = backend->RoomsAddress;
+      backend.reset();
+      backend.emplace(folder.Path(), true, ":" + std::to_string(http),
+                      rooms.substr(rooms.rfind(':')));
+      ann.Link.reset();
+      // Her game, its match over on its screen, claims it as it comes back to the network.
+      ClaimVersus(ann, match, "lose");
       break;
+    }
   }
 
   Connect(bob);
   bob.Link->Say(JoinRoom{match, true});
   SettleEntry(bob);
+  if (told == ETold::RoomGone) {
+    EXPECT_FALSE(bob.Link->HasHeard<Joined>());
+    const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    EXPECT_FALSE(paid.Has("error")) << paid.Dump();
+    EXPECT_EQ(ResultOf(bob, match), "win");
+    EXPECT_EQ(ResultOf(ann, match), "lose");
+    return;
+  }
   ASSERT_TRUE(bob.Link->HasHeard<Joined>());
   // Her game, its match over, sends none back, and goes.
   if (loss == ELoss::GivesUpAndGoesAfterTheReturn) SayAndSettle(ann, LeaveRoom{});
@@ -1306,17 +1347,21 @@ TEST_P(BackendRoomsLossWhileAway, TheReturnerIsToldHowTheOtherLostTheMatch) {
   EXPECT_EQ(ResultOf(bob, match), "win");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsLossWhileAway,
-                         testing::Values(LossWhileAway{ELoss::GivesUp, ETold::GiveUp},
-                                         LossWhileAway{ELoss::GivesUpAndGoesAfterTheReturn,
-                                                       ETold::GiveUp},
-                                         LossWhileAway{ELoss::GoalFalls, ETold::MatchOver},
-                                         LossWhileAway{ELoss::WalksOut, ETold::GiveUp},
-                                         LossWhileAway{ELoss::DeletesAccount, ETold::GiveUp},
-                                         LossWhileAway{ELoss::LinkBreaks, ETold::Nothing}),
-                         [](const testing::TestParamInfo<LossWhileAway>& info) {
-                           return std::string(EnumName(info.param.Loss));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, BackendRoomsLossWhileAway,
+    testing::Values(LossWhileAway{ELoss::GivesUp, ETold::GiveUp},
+                    LossWhileAway{ELoss::GivesUpAndGoesAfterTheReturn, ETold::GiveUp},
+                    LossWhileAway{ELoss::GoalFalls, ETold::MatchOver},
+                    LossWhileAway{ELoss::WalksOut, ETold::GiveUp},
+                    LossWhileAway{ELoss::DeletesAccount, ETold::GiveUp},
+                    LossWhileAway{ELoss::LinkBreaks, ETold::Nothing},
+                    LossWhileAway{ELoss::GivesUpAndItsLinkBreaks, ETold::GiveUp},
+                    LossWhileAway{ELoss::GoalFallsAndItsLinkBreaks, ETold::MatchOver},
+                    LossWhileAway{ELoss::GivesUpAndTheBackendRestarts, ETold::RoomGone},
+                    LossWhileAway{ELoss::GoalFallsAndTheBackendRestarts, ETold::RoomGone}),
+    [](const testing::TestParamInfo<LossWhileAway>& info) {
+      return std::string(EnumName(info.param.Loss));
+    });
 
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
