@@ -492,7 +492,13 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       {"line feeds alone", std::string(Head / 2, '\n'), Bad},
       {"a line feed alone in a head not yet whole", "POST /ping HTTP/1.1\nHost: a", Bad},
       {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
-      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
+      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\r\nHost: a\rb\r\n",
+       Wanting},
+      // Nor is a request line that the router can only refuse.
+      {"a request line with no version", "GET /ping\r\nHost: a", Bad},
+      {"a request line of another version", "GET /ping HTTP/2.0\r\n", Bad},
+      {"a request line with more words", "POST /ping HTTP/1.1\rHost: a\r\n", Bad},
+      {"a request line spaced as the router takes it", " GET  /ping HTTP/1.0 \t\r\nHost: a",
        Wanting},
       // A body stated longer than its bound is not waited for.
       {"a body at its bound", "POST /ping HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + half + half,
@@ -528,8 +534,14 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
 TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
   HttpFront front{server, "127.0.0.1", 0};
-  const std::string heads[] = {"\n", std::string(1000, '\n'), "POST /ping HTTP/1.1\nHost: a",
-                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28)};
+  // Of a request line with no version or another, only a refusal can come once the head ends.
+  const std::string heads[] = {"\n",
+                               std::string(1000, '\n'),
+                               "POST /ping HTTP/1.1\nHost: a",
+                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28),
+                               "GET /ping\r\n",
+                               "GET /ping HTTP/2.0\r\nHost: a",
+                               "\r\nGET /ping HTTP/1.1\r\n"};
   std::vector<std::unique_ptr<Link>> links;
   for (const std::string& head : heads) {
     links.push_back(std::make_unique<Link>(front.Port()));
