@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 
 #include "base/ScopeGuard.h"
 #include "game/data/rewards/RewardParser.h"
@@ -77,38 +78,50 @@ TEST_P(BothRoutesTest, LoginSheetsDeckAndRefreshWorkAndOutliveAKill) {
 INSTANTIATE_TEST_SUITE_P(Route, BothRoutesTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Socket" : "Embedded"; });
 
+/// Connections of a burst that the system queues while the backend stands still.
+constexpr int Burst = 600;
+
+/// Whether the system queues more connections than a burst for a listener (kernels before 5.4
+/// queue 128 at most).
+std::optional<int> QueuesTooFewForABurst() {
+  int most = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> most;
+  return most <= Burst ? std::optional(most) : std::nullopt;
+}
+
+/// A connection to `port` on the loopback from `from`, made as `type` (`SOCK_NONBLOCK` to leave it
+/// begun).
+int ConnectFrom(uint16_t port, uint32_t from, int type = 0) {
+  const int link = socket(AF_INET, SOCK_STREAM | type, 0);
+  sockaddr_in own{.sin_family = AF_INET};
+  own.sin_addr.s_addr = htonl(from);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(link, reinterpret_cast<sockaddr*>(&own), sizeof own);
+  ::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  return link;
+}
+
 // Connections that come faster than the game server takes them in wait in the system's queue for
 // it, a newcomer's behind a burst of others: where the queue was full, the system dropped the
 // newcomer's first packet, and its connection began only as that was sent again, a second later
 // or more. Looked at while the backend stands still, so that only the system's queue is at work.
 TEST_F(BackendFlowTest, ANewcomerBehindABurstOfConnectionsIsTakenIntoTheQueueAtOnce) {
-  constexpr int Burst = 600;
-  int most = 0;
-  std::ifstream("/proc/sys/net/core/somaxconn") >> most;
-  if (most <= Burst) GTEST_SKIP() << "this system queues at most " << most;
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
   backend.emplace(profile.Path());
   const uint16_t port = backend->HttpPort();
   backend->Freeze();
   const ScopeGuard thaw([this] { backend->Thaw(); });
-  const auto connect = [port](uint32_t from) {
-    const int link = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in own{.sin_family = AF_INET};
-    own.sin_addr.s_addr = htonl(from);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(link, reinterpret_cast<sockaddr*>(&own), sizeof own);
-    ::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    return link;
-  };
   std::vector<int> burst;
   for (int index = 0; index < Burst; ++index) {
     burst.push_back(
-        connect(0x7F010000 | static_cast<uint32_t>(index / 250) << 8 | (1 + index % 250)));
+        ConnectFrom(port, 0x7F010000 | static_cast<uint32_t>(index / 250) << 8 | (1 + index % 250),
+                    SOCK_NONBLOCK));
   }
   const ScopeGuard closed([&burst] {
     for (const int link : burst) close(link);
   });
-  const int newcomer = connect(0x7F020001);
+  const int newcomer = ConnectFrom(port, 0x7F020001, SOCK_NONBLOCK);
   burst.push_back(newcomer);
   // Past the first resend of a dropped packet, with nothing on the backend's side to take part.
   pollfd begun{newcomer, POLLOUT, 0};
@@ -117,6 +130,44 @@ TEST_F(BackendFlowTest, ANewcomerBehindABurstOfConnectionsIsTakenIntoTheQueueAtO
   socklen_t length = sizeof error;
   getsockopt(newcomer, SOL_SOCKET, SO_ERROR, &error, &length);
   EXPECT_EQ(error, 0);
+}
+
+// A request among a burst of connections of more networks than the front holds, one each, that
+// send nothing, is answered: taken in all at one turn, each made way for the next by its age before
+// any was read, and the request went unread with its connection. Looked at while the backend
+// stands still, so that the whole burst waits in the system's queue.
+TEST_F(BackendFlowTest, ARequestAmongABurstOfConnectionsOfMoreNetworksThanTheFrontHoldsIsAnswered) {
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  backend->Freeze();
+  ScopeGuard thaw([this] { backend->Thaw(); });
+  std::vector<int> links;
+  const ScopeGuard closed([&links] {
+    for (const int link : links) close(link);
+  });
+  int honest = -1;
+  for (int index = 0; index < Burst; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F0A0001 | static_cast<uint32_t>(index) << 8));
+    if (index == Burst / 6) {
+      honest = ConnectFrom(port, 0x7F1E0001);
+      links.push_back(honest);
+      const std::string_view ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
+      ASSERT_EQ(send(honest, ping.data(), ping.size(), MSG_NOSIGNAL),
+                static_cast<ssize_t>(ping.size()));
+    }
+  }
+  thaw.Dismiss();
+  backend->Thaw();
+  std::string heard;
+  for (pollfd answered{honest, POLLIN, 0};
+       heard.find("\r\n\r\n") == std::string::npos && poll(&answered, 1, 10'000) == 1;) {
+    char buffer[512];
+    const ssize_t count = recv(honest, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    heard.append(buffer, static_cast<size_t>(count));
+  }
+  EXPECT_THAT(heard, testing::StartsWith("HTTP/1.1 200 OK"));
 }
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
