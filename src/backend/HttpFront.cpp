@@ -383,8 +383,9 @@ struct HttpFront::Reactor {
   /// whole (its request still arriving, its next awaited, its answer being taken in) goes before
   /// one whose whole request waits for its turn: ranked by age alone, a flood from more networks
   /// than the bound, each connection back as soon as closed, closed an honest request that waited
-  /// its turn behind the floods' requests, unanswered, as soon as 256 newer connections had come,
-  /// and every ping of a client of its own network went unanswered so. A request that waits
+  /// its turn behind the floods' requests, unanswered, as soon as 256 newer connections had come
+  /// (beside every flood at once and 650 more networks, 4 pings of the benchmark's and 4 of a
+  /// pinger's own). A request that waits
   /// for an answering thread has not been begun, and goes unanswered with its connection, or a
   /// network whose every connection keeps a request waiting would keep every newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
