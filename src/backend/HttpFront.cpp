@@ -226,6 +226,8 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     /// Its request's body was not read to its end (`HttpRequestReader::IsCut`).
     bool IsCut = false;
+    /// Taken in at this turn or the last, and not yet looked at for what came on it.
+    bool IsUnread = true;
     size_t Served = 0;
   };
   Reactor(GameServer& server, double requestSeconds)
@@ -313,6 +315,8 @@ struct HttpFront::Reactor {
       if (polled[0].revents) TakeAnswers();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
+        if (const auto looked = Connections.find(ids[index]); looked != Connections.end())
+          looked->second.IsUnread = false;
       }
       if (polled[1].revents) Accept();
       CloseOverdue();
@@ -385,9 +389,13 @@ struct HttpFront::Reactor {
   /// than the bound, each connection back as soon as closed, closed an honest request that waited
   /// its turn behind the floods' requests, unanswered, as soon as 256 newer connections had come
   /// (beside every flood at once and 650 more networks, 4 pings of the benchmark's and 4 of a
-  /// pinger's own). A request that waits
-  /// for an answering thread has not been begun, and goes unanswered with its connection, or a
-  /// network whose every connection keeps a request waiting would keep every newcomer out.
+  /// pinger's own). Last of all goes one taken in at this turn or the last, which has not yet been
+  /// looked at for what came on it: with every other connection's request waiting, as beside a
+  /// flood of networks that each ask for the sheets back to back on a kept-alive connection, it
+  /// was alone in owing nothing, and closed as the next came, before its request was read. A
+  /// request that waits for an answering thread has not been begun, and goes unanswered with its
+  /// connection, or a network whose every connection keeps a request waiting would keep every
+  /// newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
     const std::lock_guard lock(Mutex);
     if (from) Held.Add(*from);
@@ -397,13 +405,17 @@ struct HttpFront::Reactor {
     const auto queued = [this](uint64_t id) {
       return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
     };
+    enum class EOwes { Unread, Request, Nothing };
     std::optional<uint64_t> chosen;
-    std::tuple<std::pair<size_t, size_t>, bool, Clock::duration> chosenRank;
+    std::tuple<std::pair<size_t, size_t>, EOwes, Clock::duration> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
       const bool isWaiting = connection.State == EState::Answering;
       if (isWaiting && !queued(id)) continue;
-      const std::tuple rank{Held.RankOf(connection.From), !isWaiting, now - connection.Since};
+      const EOwes owes = isWaiting             ? EOwes::Request
+                         : connection.IsUnread ? EOwes::Unread
+                                               : EOwes::Nothing;
+      const std::tuple rank{Held.RankOf(connection.From), owes, now - connection.Since};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <fstream>
 #include <optional>
 
@@ -21,6 +23,7 @@
 #include "platform/http/Http.h"
 #include "support/BackendProcess.h"
 #include "support/GameTest.h"
+#include "support/GuestSignIn.h"
 
 namespace Lumaris {
 namespace {
@@ -102,6 +105,28 @@ int ConnectFrom(uint16_t port, uint32_t from, int type = 0) {
   return link;
 }
 
+void SendOn(int link, std::string_view bytes) {
+  ASSERT_EQ(send(link, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+/// What comes on `link` within 10 s: until the head of an answer has come, or until the backend
+/// closes it.
+std::string Hear(int link, bool untilClosed = false) {
+  std::string heard;
+  for (pollfd answered{link, POLLIN, 0};
+       (untilClosed || heard.find("\r\n\r\n") == std::string::npos) &&
+       poll(&answered, 1, 10'000) == 1;) {
+    char buffer[4096];
+    const ssize_t count = recv(link, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    heard.append(buffer, static_cast<size_t>(count));
+  }
+  return heard;
+}
+
+constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
+
 // Connections that come faster than the game server takes them in wait in the system's queue for
 // it, a newcomer's behind a burst of others: where the queue was full, the system dropped the
 // newcomer's first packet, and its connection began only as that was sent again, a second later
@@ -152,22 +177,57 @@ TEST_F(BackendFlowTest, ARequestAmongABurstOfConnectionsOfMoreNetworksThanTheFro
     if (index == Burst / 6) {
       honest = ConnectFrom(port, 0x7F1E0001);
       links.push_back(honest);
-      const std::string_view ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
-      ASSERT_EQ(send(honest, ping.data(), ping.size(), MSG_NOSIGNAL),
-                static_cast<ssize_t>(ping.size()));
+      SendOn(honest, Ping);
     }
   }
   thaw.Dismiss();
   backend->Thaw();
-  std::string heard;
-  for (pollfd answered{honest, POLLIN, 0};
-       heard.find("\r\n\r\n") == std::string::npos && poll(&answered, 1, 10'000) == 1;) {
-    char buffer[512];
-    const ssize_t count = recv(honest, buffer, sizeof buffer, 0);
-    if (count <= 0) break;
-    heard.append(buffer, static_cast<size_t>(count));
+  EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
+}
+
+// A connection taken in while the front holds as many as it may, every other with a whole request
+// that waits for its turn, is read before it makes way: alone in owing nothing, it was closed as
+// the next came, before its request was read. The backend stands still while the connections
+// queue, so that the front takes them in a turn's share at a time: the requests, for the sheets
+// packed, fill the front in four turns, and the newcomer's comes first in the fifth, before others.
+TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeItMakesWay) {
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  const auto post = [](std::string_view path, const Json& body, std::string_view more = "") {
+    const std::string text = body.Dump();
+    return fmt::format(
+        "POST {} HTTP/1.1\r\nHost: a\r\nAccept-Encoding: gzip\r\n{}Content-Length: {}\r\n\r\n{}",
+        path, more, text.size(), text);
+  };
+  const int signIn = ConnectFrom(port, 0x7F1F0001);
+  SendOn(signIn, post("/user/init/v2", Testing::GuestSignIn("sheets"), "Connection: close\r\n"));
+  const std::string signedIn = Hear(signIn, true);
+  close(signIn);
+  const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
+  // Two at once, so that one answered leaves the next waiting for its turn.
+  const std::string sheets = post("/statik", Json::Object({{"token", user.GetText("token")}}));
+  const std::string twice = sheets + sheets;
+  backend->Freeze();
+  ScopeGuard thaw([this] { backend->Thaw(); });
+  std::vector<int> links;
+  const ScopeGuard closed([&links] {
+    for (const int link : links) close(link);
+  });
+  // As many as the front holds, each of a network of its own.
+  for (uint32_t index = 0; index < 256; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F0A0001 | index << 8));
+    SendOn(links.back(), twice);
   }
-  EXPECT_THAT(heard, testing::StartsWith("HTTP/1.1 200 OK"));
+  const int honest = ConnectFrom(port, 0x7F1E0001);
+  links.push_back(honest);
+  SendOn(honest, Ping);
+  for (uint32_t index = 0; index < 63; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F2A0001 | index << 8));
+  }
+  thaw.Dismiss();
+  backend->Thaw();
+  EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
 }
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
