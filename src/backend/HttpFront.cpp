@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <tuple>
 
 #include "backend/FairShare.h"
 #include "backend/HttpRequestReader.h"
@@ -32,13 +33,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Connections that the system may hold for the thread that takes them in, which takes them all at
-/// each turn (the system holds at most its own `net.core.somaxconn`). A queue of 128 was filled by
+/// Connections that the system may hold for the thread that takes them in, which takes
+/// `AcceptsPerTurn` of them at each turn (the system holds at most its own
+/// `net.core.somaxconn`). A queue of 128 was filled by
 /// a flood of connections that come and go between two turns, and the system dropped a newcomer's
 /// first packet then, so that its connection began only as that was sent again, a second later or
 /// more: beside every flood at once, the longest ping on a fresh connection took 1.1 s where the
 /// rest took 20 ms at the median, the system counting some 1,500 dropped in 15 s.
 constexpr int ListenBacklog = 4096;
+/// Connections taken in at one turn, before what came on those taken at the turn before is read,
+/// well within `HttpFront::MaxConnections`. Taken in until the queue was empty, a turn took in a
+/// flood's thousands of connections, one from each of more networks than the bound, each making
+/// way for the next by its age before any was read, so that an honest request among them was
+/// closed unread: beside every flood at once, 300 more networks each holding one connection and
+/// back at once when closed left a pinger of its own network without an answer for 40 s.
+constexpr size_t AcceptsPerTurn = 64;
 constexpr size_t ReadChunkBytes = 16 * 1024;
 /// What the system may hold of answers that a connection's reader has yet to take in (it keeps
 /// twice this for its own books). Left to grow, it held some 4 MiB a connection for a reader that
@@ -217,6 +226,8 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     /// Its request's body was not read to its end (`HttpRequestReader::IsCut`).
     bool IsCut = false;
+    /// Taken in at this turn or the last, and not yet looked at for what came on it.
+    bool IsUnread = true;
     size_t Served = 0;
   };
   Reactor(GameServer& server, double requestSeconds)
@@ -304,6 +315,8 @@ struct HttpFront::Reactor {
       if (polled[0].revents) TakeAnswers();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
+        if (const auto looked = Connections.find(ids[index]); looked != Connections.end())
+          looked->second.IsUnread = false;
       }
       if (polled[1].revents) Accept();
       CloseOverdue();
@@ -334,7 +347,7 @@ struct HttpFront::Reactor {
   }
 
   void Accept() {
-    for (;;) {
+    for (size_t taken = 0; taken < AcceptsPerTurn; ++taken) {
       sockaddr_storage remote{};
       socklen_t length = sizeof remote;
       const int socket = accept4(Listener, reinterpret_cast<sockaddr*>(&remote), &length,
@@ -370,9 +383,19 @@ struct HttpFront::Reactor {
   /// connections closes its own, and another's only once none holds more. The /64s of one IPv6
   /// /48 count together first: one line may hold them all, and with one connection of each a
   /// flood ranked with every honest network, its fresh connections closing the honest ones that
-  /// had waited longer. A request that waits
-  /// for an answering thread has not been begun, and goes unanswered with its connection, or a
-  /// network whose every connection keeps a request waiting would keep every newcomer out.
+  /// had waited longer. Of the connections of networks that hold as many, one that owes nothing
+  /// whole (its request still arriving, its next awaited, its answer being taken in) goes before
+  /// one whose whole request waits for its turn: ranked by age alone, a flood from more networks
+  /// than the bound, each connection back as soon as closed, closed an honest request that waited
+  /// its turn behind the floods' requests, unanswered, as soon as 256 newer connections had come
+  /// (beside every flood at once and 650 more networks, 4 pings of the benchmark's and 4 of a
+  /// pinger's own). Last of all goes one taken in at this turn or the last, which has not yet been
+  /// looked at for what came on it: with every other connection's request waiting, as beside a
+  /// flood of networks that each ask for the sheets back to back on a kept-alive connection, it
+  /// was alone in owing nothing, and closed as the next came, before its request was read. A
+  /// request that waits for an answering thread has not been begun, and goes unanswered with its
+  /// connection, or a network whose every connection keeps a request waiting would keep every
+  /// newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
     const std::lock_guard lock(Mutex);
     if (from) Held.Add(*from);
@@ -382,12 +405,17 @@ struct HttpFront::Reactor {
     const auto queued = [this](uint64_t id) {
       return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
     };
+    enum class EOwes { Unread, Request, Nothing };
     std::optional<uint64_t> chosen;
-    std::pair<std::pair<size_t, size_t>, Clock::duration> chosenRank;
+    std::tuple<std::pair<size_t, size_t>, EOwes, Clock::duration> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
-      if (connection.State == EState::Answering && !queued(id)) continue;
-      const std::pair rank{Held.RankOf(connection.From), now - connection.Since};
+      const bool isWaiting = connection.State == EState::Answering;
+      if (isWaiting && !queued(id)) continue;
+      const EOwes owes = isWaiting             ? EOwes::Request
+                         : connection.IsUnread ? EOwes::Unread
+                                               : EOwes::Nothing;
+      const std::tuple rank{Held.RankOf(connection.From), owes, now - connection.Since};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;

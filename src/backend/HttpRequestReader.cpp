@@ -30,6 +30,21 @@ bool IsToken(std::string_view text) {
   });
 }
 
+/// Whether `line` can be the request line of a head that the router answers with more than a
+/// refusal: of its words between spaces (a carriage return alone is made one, as in `ReadHead`),
+/// three at least, the last the version, of HTTP/1, which spaces and tabs may follow. Only what the
+/// router is sure to refuse is refused here, and the router refuses the rest.
+bool CanBeARequestLine(std::string_view line) {
+  std::string words(line);
+  std::ranges::replace(words, '\r', ' ');
+  const std::string kept = TrimEnd(words, " \t");
+  const size_t last = kept.rfind(' ');
+  if (last == std::string::npos) return false;
+  const std::string_view version = std::string_view(kept).substr(last + 1);
+  const std::string before = Trim(std::string_view(kept).substr(0, last), " ");
+  return before.find(' ') != std::string::npos && (version == "HTTP/1.1" || version == "HTTP/1.0");
+}
+
 std::optional<uint64_t> ParseLength(std::string_view text, int base) {
   uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -130,6 +145,10 @@ bool HttpRequestReader::CanStillBeAHead(std::string_view head) {
   for (; _lookedAt < head.size(); ++_lookedAt) {
     const char each = head[_lookedAt];
     if (each == '\0' || (each == '\n' && (_lookedAt == 0 || head[_lookedAt - 1] != '\r'))) {
+      return false;
+    }
+    if (each == '\n' && !std::exchange(_hasRequestLine, true) &&
+        !CanBeARequestLine(head.substr(0, _lookedAt - 1))) {
       return false;
     }
   }

@@ -28,7 +28,8 @@ class HttpRequestReader {
   /// Bad is for framing that cannot be trusted: conflicting or malformed lengths, folded headers,
   /// a line feed or NUL within a line of the head, a header name that is no token, a framing value
   /// padded by other than spaces and tabs, a transfer coding other than chunked, or a head that is
-  /// too long. A line feed alone or a NUL is Bad as soon as it comes, before the head is whole.
+  /// too long. A line feed alone, a NUL or a first line that cannot be a request line is Bad as
+  /// soon as it comes, before the head is whole.
   EProgress Read(std::string& input);
 
   /// The client waits to be told to go on before it sends the body.
@@ -51,8 +52,10 @@ class HttpRequestReader {
   EProgress ReadFrom(std::string_view input, size_t& at);
   bool ReadHead(std::string_view head);
   /// Whether the head that has not all arrived holds no line feed alone and no NUL, either of
-  /// which `ReadHead` refuses once it comes whole. Waited for, a head of line feeds alone, which
-  /// never holds the blank line that ends a head, held its connection until the deadline.
+  /// which `ReadHead` refuses once it comes whole, and begins with a line that can be a request
+  /// line once that has ended. Waited for, a head of line feeds alone, which never holds the blank
+  /// line that ends a head, held its connection until the deadline, and so did a request line
+  /// with no version (`GET /ping` and silence), which the router answers only with a refusal.
   bool CanStillBeAHead(std::string_view head);
   /// Keeps what fits of a piece of the body, which is all read.
   void Keep(std::string_view piece);
@@ -78,6 +81,8 @@ class HttpRequestReader {
   size_t _searched = 0;
   /// How much of the head that has not all arrived has been looked at by `CanStillBeAHead`.
   size_t _lookedAt = 0;
+  /// Whether `CanStillBeAHead` has seen the request line end.
+  bool _hasRequestLine = false;
   /// Without the headers that frame the body or that the router is not to act on, and with gzip
   /// alone of the codings that the answer may be packed in.
   std::string _head;

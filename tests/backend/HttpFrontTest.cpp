@@ -279,21 +279,27 @@ TEST_F(HttpFrontTest, ANetworkWhoseFloodHasGoneMakesWayForNoLaterFloodOfAnother)
   EXPECT_TRUE(flood.front()->ClosesWithin(0));
 }
 
-TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
-  // The game server reads its clock once for each ping it answers, and gives the count of its
-  // readings as the time; the clock stands still while it is stopped.
+/// A front whose game server reads its clock once for each ping it answers, and gives the count of
+/// its readings as the time; the clock stands still while it is stopped, and every answering
+/// thread that has begun a request waits for it.
+struct HttpFrontOnAStoppedClock : testing::Test {
   std::atomic<bool> isStopped = false;
   std::atomic<int64_t> readings = 0;
-  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &readings] {
-                       return CountedReading(isStopped, readings);
-                     }});
-  HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
+  GameServer server{{.Content = SheetBook::ShippedFolder(),
+                     .Clock = [this] { return CountedReading(isStopped, readings); }}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
   const ClockBack clockBack{isStopped};
-  isStopped = true;
-  const auto holds = [&front](size_t waiting) {
+
+  HttpFrontOnAStoppedClock() { isStopped = true; }
+
+  /// Whether the front comes to hold `waiting` requests, beside one that each thread has begun.
+  bool Holds(size_t waiting) {
     const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
-    return Eventually([&front, held] { return front.HeldRequests() == held; });
-  };
+    return Eventually([this, held] { return front.HeldRequests() == held; });
+  }
+};
+
+TEST_F(HttpFrontOnAStoppedClock, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   // One network's connections take every place, each with a whole request that waits, but for
   // those that the answering threads have begun and now wait for the clock with.
   std::vector<std::unique_ptr<Link>> flood;
@@ -301,12 +307,12 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
     flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index % 200));
     flood.back()->Send(Ping);
   }
-  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
+  ASSERT_TRUE(Holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
   // A caller of another network gets in, in place of one of them.
   Link honest(front.Port(), 0x7F010001);
-  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads - 1));
+  ASSERT_TRUE(Holds(HttpFront::MaxConnections - HttpFront::AnswerThreads - 1));
   honest.Send(Ping);
-  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
+  ASSERT_TRUE(Holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
   // Its request is taken next: after those already begun, and before the rest of the flood's.
   // The threads that answer those take the flood's next requests and may reach the game server
   // before it, but behind the whole flood it would have been answered after some 250.
@@ -317,6 +323,39 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   const std::string& heard = honest.Heard();
   const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
   EXPECT_LT(at - before, HttpFront::MaxConnections / 2);
+}
+
+// A whole request that waits for its turn outlasts connections of more networks than the bound,
+// one each, that owe nothing whole: ranked by age alone, it was the first of them to be closed, and
+// a flood that came back as soon as closed kept every request of an honest network unanswered.
+TEST_F(HttpFrontOnAStoppedClock,
+       ARequestWaitingItsTurnOutlastsMoreNetworksThanTheBoundThatOweNothing) {
+  // Every answering thread has begun a request of one network, and waits for the clock with it.
+  std::vector<std::unique_ptr<Link>> begun;
+  for (uint32_t index = 0; index < HttpFront::AnswerThreads; ++index) {
+    begun.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index));
+    begun.back()->Send(Ping);
+  }
+  ASSERT_TRUE(Holds(0));
+  Link honest(front.Port(), 0x7F010001);
+  honest.Send(Ping);
+  ASSERT_TRUE(Holds(1));
+  // Then a connection of each of more networks than the bound: a head begun, or nothing yet.
+  constexpr uint32_t Past = 44;
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < HttpFront::MaxConnections + Past; ++index) {
+    flood.push_back(std::make_unique<Link>(front.Port(), 0x7F020001 + (index << 8)));
+    if (index % 2 == 1) flood.back()->Send(Ping.substr(0, 10));
+  }
+  // The oldest of those make way for the newest.
+  for (uint32_t index = 0; index < Past; ++index) {
+    EXPECT_TRUE(flood[index]->ClosesWithin(5)) << index;
+  }
+  EXPECT_FALSE(honest.ClosesWithin(0.1));
+  ASSERT_TRUE(Holds(1));
+  isStopped = false;
+  ASSERT_TRUE(honest.Answers(1, 10));
+  EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
 }
 
 TEST(HttpFront, TheRoomServiceAsksTheGameServerBeforeTheRequestsThatComeWhileItWaits) {
@@ -492,7 +531,13 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
       {"line feeds alone", std::string(Head / 2, '\n'), Bad},
       {"a line feed alone in a head not yet whole", "POST /ping HTTP/1.1\nHost: a", Bad},
       {"a NUL in a head not yet whole", std::string("POST /ping HTTP/1.1\r\nHost: \0a", 29), Bad},
-      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\rHost: a\r\n",
+      {"a carriage return alone in a head not yet whole", "POST /ping HTTP/1.1\r\nHost: a\rb\r\n",
+       Wanting},
+      // Nor is a request line that the router can only refuse.
+      {"a request line with no version", "GET /ping\r\nHost: a", Bad},
+      {"a request line of another version", "GET /ping HTTP/2.0\r\n", Bad},
+      {"a request line with more words", "POST /ping HTTP/1.1\rHost: a\r\n", Bad},
+      {"a request line spaced as the router takes it", " GET  /ping HTTP/1.0 \t\r\nHost: a",
        Wanting},
       // A body stated longer than its bound is not waited for.
       {"a body at its bound", "POST /ping HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + half + half,
@@ -528,8 +573,14 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
 TEST(HttpFront, ClosesAHeadThatCannotBeARequestAsSoonAsItShowsSo) {
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
   HttpFront front{server, "127.0.0.1", 0};
-  const std::string heads[] = {"\n", std::string(1000, '\n'), "POST /ping HTTP/1.1\nHost: a",
-                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28)};
+  // Of a request line with no version or another, only a refusal can come once the head ends.
+  const std::string heads[] = {"\n",
+                               std::string(1000, '\n'),
+                               "POST /ping HTTP/1.1\nHost: a",
+                               std::string("POST /ping HTTP/1.1\r\nHost: \0", 28),
+                               "GET /ping\r\n",
+                               "GET /ping HTTP/2.0\r\nHost: a",
+                               "\r\nGET /ping HTTP/1.1\r\n"};
   std::vector<std::unique_ptr<Link>> links;
   for (const std::string& head : heads) {
     links.push_back(std::make_unique<Link>(front.Port()));

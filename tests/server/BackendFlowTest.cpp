@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <fstream>
+#include <optional>
 
 #include "base/ScopeGuard.h"
 #include "game/data/rewards/RewardParser.h"
@@ -20,6 +23,7 @@
 #include "platform/http/Http.h"
 #include "support/BackendProcess.h"
 #include "support/GameTest.h"
+#include "support/GuestSignIn.h"
 
 namespace Lumaris {
 namespace {
@@ -77,38 +81,72 @@ TEST_P(BothRoutesTest, LoginSheetsDeckAndRefreshWorkAndOutliveAKill) {
 INSTANTIATE_TEST_SUITE_P(Route, BothRoutesTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Socket" : "Embedded"; });
 
+/// Connections of a burst that the system queues while the backend stands still.
+constexpr int Burst = 600;
+
+/// Whether the system queues more connections than a burst for a listener (kernels before 5.4
+/// queue 128 at most).
+std::optional<int> QueuesTooFewForABurst() {
+  int most = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> most;
+  return most <= Burst ? std::optional(most) : std::nullopt;
+}
+
+/// A connection to `port` on the loopback from `from`, made as `type` (`SOCK_NONBLOCK` to leave it
+/// begun).
+int ConnectFrom(uint16_t port, uint32_t from, int type = 0) {
+  const int link = socket(AF_INET, SOCK_STREAM | type, 0);
+  sockaddr_in own{.sin_family = AF_INET};
+  own.sin_addr.s_addr = htonl(from);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(link, reinterpret_cast<sockaddr*>(&own), sizeof own);
+  ::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  return link;
+}
+
+void SendOn(int link, std::string_view bytes) {
+  ASSERT_EQ(send(link, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+/// What comes on `link` within 10 s: until the head of an answer has come, or until the backend
+/// closes it.
+std::string Hear(int link, bool untilClosed = false) {
+  std::string heard;
+  for (pollfd answered{link, POLLIN, 0};
+       (untilClosed || heard.find("\r\n\r\n") == std::string::npos) &&
+       poll(&answered, 1, 10'000) == 1;) {
+    char buffer[4096];
+    const ssize_t count = recv(link, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    heard.append(buffer, static_cast<size_t>(count));
+  }
+  return heard;
+}
+
+constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
+
 // Connections that come faster than the game server takes them in wait in the system's queue for
 // it, a newcomer's behind a burst of others: where the queue was full, the system dropped the
 // newcomer's first packet, and its connection began only as that was sent again, a second later
 // or more. Looked at while the backend stands still, so that only the system's queue is at work.
 TEST_F(BackendFlowTest, ANewcomerBehindABurstOfConnectionsIsTakenIntoTheQueueAtOnce) {
-  constexpr int Burst = 600;
-  int most = 0;
-  std::ifstream("/proc/sys/net/core/somaxconn") >> most;
-  if (most <= Burst) GTEST_SKIP() << "this system queues at most " << most;
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
   backend.emplace(profile.Path());
   const uint16_t port = backend->HttpPort();
   backend->Freeze();
   const ScopeGuard thaw([this] { backend->Thaw(); });
-  const auto connect = [port](uint32_t from) {
-    const int link = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in own{.sin_family = AF_INET};
-    own.sin_addr.s_addr = htonl(from);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(link, reinterpret_cast<sockaddr*>(&own), sizeof own);
-    ::connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    return link;
-  };
   std::vector<int> burst;
   for (int index = 0; index < Burst; ++index) {
     burst.push_back(
-        connect(0x7F010000 | static_cast<uint32_t>(index / 250) << 8 | (1 + index % 250)));
+        ConnectFrom(port, 0x7F010000 | static_cast<uint32_t>(index / 250) << 8 | (1 + index % 250),
+                    SOCK_NONBLOCK));
   }
   const ScopeGuard closed([&burst] {
     for (const int link : burst) close(link);
   });
-  const int newcomer = connect(0x7F020001);
+  const int newcomer = ConnectFrom(port, 0x7F020001, SOCK_NONBLOCK);
   burst.push_back(newcomer);
   // Past the first resend of a dropped packet, with nothing on the backend's side to take part.
   pollfd begun{newcomer, POLLOUT, 0};
@@ -117,6 +155,79 @@ TEST_F(BackendFlowTest, ANewcomerBehindABurstOfConnectionsIsTakenIntoTheQueueAtO
   socklen_t length = sizeof error;
   getsockopt(newcomer, SOL_SOCKET, SO_ERROR, &error, &length);
   EXPECT_EQ(error, 0);
+}
+
+// A request among a burst of connections of more networks than the front holds, one each, that
+// send nothing, is answered: taken in all at one turn, each made way for the next by its age before
+// any was read, and the request went unread with its connection. Looked at while the backend
+// stands still, so that the whole burst waits in the system's queue.
+TEST_F(BackendFlowTest, ARequestAmongABurstOfConnectionsOfMoreNetworksThanTheFrontHoldsIsAnswered) {
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  backend->Freeze();
+  ScopeGuard thaw([this] { backend->Thaw(); });
+  std::vector<int> links;
+  const ScopeGuard closed([&links] {
+    for (const int link : links) close(link);
+  });
+  int honest = -1;
+  for (int index = 0; index < Burst; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F0A0001 | static_cast<uint32_t>(index) << 8));
+    if (index == Burst / 6) {
+      honest = ConnectFrom(port, 0x7F1E0001);
+      links.push_back(honest);
+      SendOn(honest, Ping);
+    }
+  }
+  thaw.Dismiss();
+  backend->Thaw();
+  EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
+}
+
+// A connection taken in while the front holds as many as it may, every other with a whole request
+// that waits for its turn, is read before it makes way: alone in owing nothing, it was closed as
+// the next came, before its request was read. The backend stands still while the connections
+// queue, so that the front takes them in a turn's share at a time: the requests, for the sheets
+// packed, fill the front in four turns, and the newcomer's comes first in the fifth, before others.
+TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeItMakesWay) {
+  if (const auto most = QueuesTooFewForABurst()) GTEST_SKIP() << "this system queues " << *most;
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  const auto post = [](std::string_view path, const Json& body, std::string_view more = "") {
+    const std::string text = body.Dump();
+    return fmt::format(
+        "POST {} HTTP/1.1\r\nHost: a\r\nAccept-Encoding: gzip\r\n{}Content-Length: {}\r\n\r\n{}",
+        path, more, text.size(), text);
+  };
+  const int signIn = ConnectFrom(port, 0x7F1F0001);
+  SendOn(signIn, post("/user/init/v2", Testing::GuestSignIn("sheets"), "Connection: close\r\n"));
+  const std::string signedIn = Hear(signIn, true);
+  close(signIn);
+  const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
+  // Two at once, so that one answered leaves the next waiting for its turn.
+  const std::string sheets = post("/statik", Json::Object({{"token", user.GetText("token")}}));
+  const std::string twice = sheets + sheets;
+  backend->Freeze();
+  ScopeGuard thaw([this] { backend->Thaw(); });
+  std::vector<int> links;
+  const ScopeGuard closed([&links] {
+    for (const int link : links) close(link);
+  });
+  // As many as the front holds, each of a network of its own.
+  for (uint32_t index = 0; index < 256; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F0A0001 | index << 8));
+    SendOn(links.back(), twice);
+  }
+  const int honest = ConnectFrom(port, 0x7F1E0001);
+  links.push_back(honest);
+  SendOn(honest, Ping);
+  for (uint32_t index = 0; index < 63; ++index) {
+    links.push_back(ConnectFrom(port, 0x7F2A0001 | index << 8));
+  }
+  thaw.Dismiss();
+  backend->Thaw();
+  EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
 }
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
