@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +22,8 @@
 namespace Velmora::Testing {
 
 /// The loopback ports of the UDP sockets that this process holds now.
-inline std::vector<uint16_t> OwnUdpPorts() {
-  std::vector<uint16_t> ports;
+inline std::set<uint16_t> OwnUdpPorts() {
+  std::set<uint16_t> ports;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
     const int descriptor = std::atoi(entry.path().filename().c_str());
@@ -35,7 +36,7 @@ inline std::vector<uint16_t> OwnUdpPorts() {
         address.sin_family != AF_INET) {
       continue;
     }
-    ports.push_back(ntohs(address.sin_port));
+    ports.insert(ntohs(address.sin_port));
   }
   return ports;
 }
