@@ -758,6 +758,36 @@ TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverCom
   EXPECT_LE(taken, MaxRoomHeldBytes + PacketBytes);
 }
 
+// A link that the game serves while it takes nothing in, its share full, as the headless driver
+// leaves it while it waits for a command: a service that stops is found gone at the link's
+// time-out, however a stranger sprays the socket. Each of the stranger's datagrams, read and thrown
+// away, was taken for one of the service's still waiting, and the link was left to the library's
+// own time-out.
+TEST(EnetRoomTransport, ALinkThatTakesNothingInFindsAStoppedServiceGoneWhateverAStrangerSends) {
+  using Clock = std::chrono::steady_clock;
+  LibraryService library;
+  ASSERT_NE(library.Connect(), nullptr);
+  // Served long enough for the link to have measured its round trip.
+  for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
+    enet_host_service(library.Host, nullptr, 5);
+    library.Link->Receive(5, 0);
+  }
+  // So often that every look finds one of its datagrams.
+  const StrangerSpray stranger(30017, std::chrono::milliseconds(1));
+  const auto stopped = Clock::now();
+  std::optional<double> lostAfter;
+  while (!lostAfter && Clock::now() < stopped + std::chrono::seconds(8)) {
+    if (library.Link->Receive(10, 0).IsLost) {
+      lostAfter = std::chrono::duration<double>(Clock::now() - stopped).count();
+    }
+  }
+  ASSERT_TRUE(lostAfter);
+  // From its last ping, half a second at most before it stopped.
+  EXPECT_GE(*lostAfter, RoomLinkTimeoutMs / 1000.0 - 0.6);
+  EXPECT_LE(*lostAfter, RoomLinkTimeoutMs / 1000.0 + 0.15);
+  EXPECT_GT(stranger.Sent(), 1000u);
+}
+
 // The game's link is timed by the network library, which reads the time of day: a device whose
 // time is set by hand, or stepped by its synchronisation, moves it just as the game has sent a
 // packet that the service has not yet acknowledged. The service here is the library's own and

@@ -68,10 +68,12 @@ inline std::vector<std::vector<uint8_t>> StrangersDatagrams() {
 
 class StrangerSpray {
  public:
-  /// From `from` (host order) and `port`, or one of the next free ports, every 20 ms, until it
+  /// From `from` (host order) and `port`, or one of the next free ports, every `every`, until it
   /// ends.
-  explicit StrangerSpray(uint16_t port, uint32_t from = INADDR_LOOPBACK)
-      : _thread([this, port, from] { Run(port, from); }) {}
+  explicit StrangerSpray(uint16_t port,
+                         std::chrono::milliseconds every = std::chrono::milliseconds(20),
+                         uint32_t from = INADDR_LOOPBACK)
+      : _thread([this, port, every, from] { Run(port, every, from); }) {}
   ~StrangerSpray() {
     _isStopping = true;
     _thread.join();
@@ -82,7 +84,7 @@ class StrangerSpray {
   size_t Sent() const { return _sent; }
 
  private:
-  void Run(uint16_t port, uint32_t from) {
+  void Run(uint16_t port, std::chrono::milliseconds every, uint32_t from) {
     const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in own{.sin_family = AF_INET, .sin_port = htons(port)};
     own.sin_addr.s_addr = htonl(from);
@@ -93,8 +95,7 @@ class StrangerSpray {
     }
     _port = ntohs(own.sin_port);
     const std::vector<std::vector<uint8_t>> datagrams = StrangersDatagrams();
-    for (auto tick = std::chrono::steady_clock::now(); !_isStopping;
-         tick += std::chrono::milliseconds(20)) {
+    for (auto tick = std::chrono::steady_clock::now(); !_isStopping; tick += every) {
       for (const uint16_t target : OwnUdpPorts()) {
         if (target == _port) continue;
         sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(target)};
@@ -104,7 +105,7 @@ class StrangerSpray {
                           reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0;
         }
       }
-      std::this_thread::sleep_until(tick + std::chrono::milliseconds(20));
+      std::this_thread::sleep_until(tick + every);
     }
     close(socket);
   }
