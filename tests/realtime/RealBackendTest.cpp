@@ -28,6 +28,7 @@
 #include "realtime/RoomTestTools.h"
 #include "support/BackendProcess.h"
 #include "support/GameTest.h"
+#include "support/StrangerDatagrams.h"
 
 namespace Lumaris {
 namespace {
@@ -230,6 +231,9 @@ struct ServiceSilence {
   std::optional<double> ServiceStandsSeconds;
   /// How long this side first leaves its link unserved, the service going on meanwhile.
   double LinkUnservedSeconds = 0;
+  /// Whether a stranger sprays the game's socket from the service's host, on a port of its own,
+  /// from before the service stops to the end.
+  bool IsSprayed = false;
 
   friend void PrintTo(const ServiceSilence& silence, std::ostream* out) { *out << silence.Name; }
 };
@@ -240,17 +244,22 @@ class RealBackendSilence : public RealBackend,
 // The game's link finds a service that has stopped answering gone once it has heard nothing from
 // it for the link's time-out, and keeps one that is slow to answer, or that it was itself slow to
 // serve: the network library let it go only at the next resend that found its oldest packet that
-// old, spaced twice as far at each try, 5 to 10 s in.
+// old, spaced twice as far at each try, 5 to 10 s in. A stranger's datagrams on the game's socket
+// are no word of the service's: counted as heard, a spray of them put the finding back to the
+// library's own time-out, and the game took its own link for one that heard the service.
 TEST_P(RealBackendSilence, TheGamesLinkIsLostAtTheTimeOutOfTheServicesSilenceAndOnlyThen) {
   using Clock = std::chrono::steady_clock;
   const ServiceSilence& silence = GetParam();
   other.Identity.UserId = otherId;
   ASSERT_EQ(AnswerTo(other.Connect()), "connected");
   double now = 0;
+  // The silence of its own link that the game would weigh the other player's by.
+  double longestSilence = 0;
   const auto serve = [&](double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
       other.Serve(10);
+      longestSilence = std::max(longestSilence, other.LinkSilence().value_or(0));
       other.Poll(now += 0.01);
       if (Testing::Lines heard = other.Heard(); !heard.empty()) return heard;
     }
@@ -258,12 +267,15 @@ TEST_P(RealBackendSilence, TheGamesLinkIsLostAtTheTimeOutOfTheServicesSilenceAnd
   };
   // Served long enough for the link to have measured its round trip.
   ASSERT_THAT(serve(1), testing::IsEmpty());
+  std::optional<Testing::StrangerSpray> stranger;
+  if (silence.IsSprayed) stranger.emplace(30017);
   std::this_thread::sleep_for(std::chrono::duration<double>(silence.LinkUnservedSeconds));
   backend.Freeze();
   const auto stopped = Clock::now();
   const Testing::Lines heard = serve(silence.ServiceStandsSeconds.value_or(15));
   const double lostAfter = std::chrono::duration<double>(Clock::now() - stopped).count();
   backend.Thaw();
+  if (stranger) EXPECT_GT(stranger->Sent(), 1000u);
   if (silence.ServiceStandsSeconds) {
     EXPECT_THAT(heard, testing::IsEmpty()) << lostAfter;
     EXPECT_THAT(serve(3), testing::IsEmpty());
@@ -271,17 +283,20 @@ TEST_P(RealBackendSilence, TheGamesLinkIsLostAtTheTimeOutOfTheServicesSilenceAnd
   }
   ASSERT_THAT(heard, testing::ElementsAre("disconnected ConnectionLost"));
   RecordProperty("LostMs", static_cast<int>(lostAfter * 1000));
+  EXPECT_GE(longestSilence, RoomLinkTimeoutMs / 1000.0 - 0.6);
   EXPECT_GE(lostAfter, RoomLinkTimeoutMs / 1000.0 - 0.6);
   // It is looked at every 10 ms.
   EXPECT_LE(lostAfter, RoomLinkTimeoutMs / 1000.0 + 0.15);
 }
 
-INSTANTIATE_TEST_SUITE_P(, RealBackendSilence,
-                         testing::Values(ServiceSilence{"ThatStopped", std::nullopt},
-                                         ServiceSilence{"ThatStoodStillFor4s", 4},
-                                         ServiceSilence{"AfterThisSideStoodStill4s", std::nullopt,
-                                                        4}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    , RealBackendSilence,
+    testing::Values(ServiceSilence{"ThatStopped", std::nullopt},
+                    ServiceSilence{"ThatStoodStillFor4s", 4},
+                    ServiceSilence{"AfterThisSideStoodStill4s", std::nullopt, 4},
+                    ServiceSilence{"ThatStoppedAsAStrangerSprays", std::nullopt, 0, true},
+                    ServiceSilence{"ThatStoodStillFor4sAsAStrangerSprays", 4, 0, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

@@ -924,11 +924,16 @@ std::string_view AbsenceEndName(EAbsenceEnd end) {
   return "";
 }
 
-class PartnerAway : public RelayTest,
-                    public testing::WithParamInterface<std::tuple<EGameType, EAbsenceEnd>> {
+/// A match of either kind whose other player is away or silent until the `End` of it, and the
+/// standing word that this game shows meanwhile.
+template <typename End>
+class PartnersWord : public RelayTest,
+                     public testing::WithParamInterface<std::tuple<EGameType, End>> {
  protected:
   std::string Shown() { return ToastIn(Do("tree")); }
 };
+
+using PartnerAway = PartnersWord<EAbsenceEnd>;
 
 // The word that the other had lost its connection went after 2 s, while the match went on
 // without it, the other still away: it stands for as long as it is true, and no longer.
@@ -975,11 +980,7 @@ INSTANTIATE_TEST_SUITE_P(, PartnerAway,
 /// How the other's silence in play ends, if it does.
 enum class ESilenceEnd { ItSpeaksAgain, ItsLinkIsLetGo };
 
-class PartnerSilent : public RelayTest,
-                      public testing::WithParamInterface<std::tuple<EGameType, ESilenceEnd>> {
- protected:
-  std::string Shown() { return ToastIn(Do("tree")); }
-};
+using PartnerSilent = PartnersWord<ESilenceEnd>;
 
 // The other says nothing in play, its link still in the room: the word that it lost its connection
 // comes once it has been silent for the link's time-out, not when the service lets the link go,

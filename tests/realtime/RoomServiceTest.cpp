@@ -20,6 +20,7 @@
 #include "protocol/MatchRules.h"
 #include "realtime/OutageProxy.h"
 #include "realtime/RoomTestTools.h"
+#include "support/StrangerDatagrams.h"
 
 namespace Velmora::Testing {
 namespace {
@@ -563,31 +564,6 @@ TEST(EnetRoomTransport, EachLinkGoesFromASocketOfItsOwn) {
   EXPECT_EQ(network.Senders(), 3u);
 }
 
-/// The local ports of this process's UDP sockets.
-std::set<uint16_t> OwnUdpPorts() {
-  std::set<std::string> inodes;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
-  }
-  std::set<uint16_t> ports;
-  std::ifstream table("/proc/self/net/udp");
-  std::string line;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-        timeout >> inode;
-    if (inodes.contains(inode)) {
-      ports.insert(
-          static_cast<uint16_t>(std::stoi(local.substr(local.find(':') + 1), nullptr, 16)));
-    }
-  }
-  return ports;
-}
-
 // The client's socket serves its one link to the service: a stranger who finds its port is not
 // let in, where it could have held what ENet keeps for a peer, packets begun and never finished.
 TEST(EnetRoomTransport, ALinksSocketLetsNoStrangerIn) {
@@ -782,6 +758,36 @@ TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverCom
   EXPECT_LE(taken, MaxRoomHeldBytes + PacketBytes);
 }
 
+// A link that the game serves while it takes nothing in, its share full, as the headless driver
+// leaves it while it waits for a command: a service that stops is found gone at the link's
+// time-out, however a stranger sprays the socket. Each of the stranger's datagrams, read and thrown
+// away, was taken for one of the service's still waiting, and the link was left to the library's
+// own time-out.
+TEST(EnetRoomTransport, ALinkThatTakesNothingInFindsAStoppedServiceGoneWhateverAStrangerSends) {
+  using Clock = std::chrono::steady_clock;
+  LibraryService library;
+  ASSERT_NE(library.Connect(), nullptr);
+  // Served long enough for the link to have measured its round trip.
+  for (const auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
+    enet_host_service(library.Host, nullptr, 5);
+    library.Link->Receive(5, 0);
+  }
+  // So often that every look finds one of its datagrams.
+  const StrangerSpray stranger(30017, std::chrono::milliseconds(1));
+  const auto stopped = Clock::now();
+  std::optional<double> lostAfter;
+  while (!lostAfter && Clock::now() < stopped + std::chrono::seconds(8)) {
+    if (library.Link->Receive(10, 0).IsLost) {
+      lostAfter = std::chrono::duration<double>(Clock::now() - stopped).count();
+    }
+  }
+  ASSERT_TRUE(lostAfter);
+  // From its last ping, half a second at most before it stopped.
+  EXPECT_GE(*lostAfter, RoomLinkTimeoutMs / 1000.0 - 0.6);
+  EXPECT_LE(*lostAfter, RoomLinkTimeoutMs / 1000.0 + 0.15);
+  EXPECT_GT(stranger.Sent(), 1000u);
+}
+
 // The game's link is timed by the network library, which reads the time of day: a device whose
 // time is set by hand, or stepped by its synchronisation, moves it just as the game has sent a
 // packet that the service has not yet acknowledged. The service here is the library's own and
@@ -832,6 +838,161 @@ TEST(EnetRoomTransport, KeepsItsLinkWhereverTheDevicesTimeIsMoved) {
     link->Close();
   }
 }
+
+/// What a hostile service says, in order, once the game's link to it is up: each packet with the
+/// library's flags it goes with.
+struct HostileWords {
+  const char* Name;
+  std::vector<std::pair<RoomPacket, uint32_t>> Said;
+  /// All the game hears of it, from its hello on.
+  Lines Heard;
+  /// Whether a stranger sprays the game's socket, from the link's start.
+  bool IsSprayed = false;
+  /// How often each of its words is sent again after, datagram by datagram from its own address,
+  /// with the library's numbers that it went with: a replay of what was heard on the way.
+  int Replays = 0;
+
+  friend void PrintTo(const HostileWords& words, std::ostream* out) { *out << words.Name; }
+};
+
+std::pair<RoomPacket, uint32_t> Said(const RoomMessage::ToClient& message,
+                                     uint32_t flags = ENET_PACKET_FLAG_RELIABLE) {
+  return {RoomMessage::EncodeToClient(message), flags};
+}
+
+const RoomMessage::Welcome Welcome{true, "eu"};
+const RoomInfo TheirRoom{"theirs", true, {}, {{1, "ann", "Ann", {}}, {2, "bob", "Bob", {}}}, 2};
+
+HostileWords AllHostileWords[] = {
+    {"GarbageAfterItsWelcome",
+     {Said(Welcome), {{0xff, 0x00, 0x13}, ENET_PACKET_FLAG_RELIABLE}},
+     {"connected", "disconnected ProtocolError"}},
+    {"AnEmptyPacket",
+     {Said(Welcome), {{}, ENET_PACKET_FLAG_RELIABLE}},
+     {"connected", "disconnected ProtocolError"}},
+    {"GarbageBeforeItsWelcome",
+     {{{0x01}, ENET_PACKET_FLAG_RELIABLE}, Said(Welcome)},
+     {"disconnected ProtocolError"}},
+    // Replays of its own earlier words.
+    {"ItsWelcomeAgainAndAgain",
+     {Said(Welcome), Said(Welcome), Said(RoomMessage::Welcome{})},
+     {"connected"}},
+    {"ARoomThatItWasNotAskedFor",
+     {Said(Welcome), Said(RoomMessage::Joined{TheirRoom, 1, false})},
+     {"connected"}},
+    {"ARoomBeforeItsWelcome",
+     {Said(RoomMessage::Joined{TheirRoom, 1, true}), Said(Welcome)},
+     {"connected"}},
+    {"ARefusalOfAnEntryNotAsked",
+     {Said(Welcome), Said(RoomMessage::EntryFailed{RoomMessage::EEntry::Join, 32758, "full"})},
+     {"connected"}},
+    {"TheWordsOfARoomItIsNotIn",
+     {Said(Welcome), Said(RoomMessage::PlayerEntered{{3, "eve", "Eve", {}}}),
+      Said(RoomMessage::PlayerLeft{2}), Said(RoomMessage::SetMaster{2}),
+      Said(RoomMessage::SetProperties{{{"seed", 7}}, 2}), Said(RoomMessage::Instantiate{"x"}),
+      Said(RoomEvent{101, 2, WireList{1}}), Said(RoomMessage::LeaveRoom{})},
+     {"connected"}},
+    // Split by the library's own rules, and out of its order.
+    {"ItsWordsUnsequenced",
+     {Said(RoomMessage::Joined{TheirRoom, 1, true}, ENET_PACKET_FLAG_UNSEQUENCED),
+      Said(Welcome, ENET_PACKET_FLAG_UNSEQUENCED),
+      Said(RoomMessage::Welcome{}, ENET_PACKET_FLAG_UNSEQUENCED)},
+     {"connected"}},
+    {"AWelcomeInPieces",
+     {{RoomMessage::EncodeToClient(RoomMessage::Welcome{true, std::string(4000, 'e')}),
+       ENET_PACKET_FLAG_RELIABLE}},
+     {"connected"}},
+    // The library refuses it and is never through with it, as with a packet that never comes:
+    // nothing more is handed over, and the game's own bounds are on a service that says nothing.
+    {"APacketPastTheBound",
+     {Said(Welcome),
+      {RoomPacket(MaxRoomPacketSize + 1), ENET_PACKET_FLAG_RELIABLE},
+      Said(RoomMessage::Welcome{})},
+     {"connected"}},
+    {"ItsWordsReplayedFromItsOwnAddress",
+     {Said(Welcome), Said(RoomMessage::Joined{TheirRoom, 1, false}), Said(Welcome)},
+     {"connected"},
+     false,
+     3},
+    // Another service on the same host, answering from a port of its own throughout.
+    {"AnHonestWelcomeAsAStrangerSprays", {Said(Welcome)}, {"connected"}, true},
+};
+
+class HostileService : public testing::TestWithParam<HostileWords> {};
+
+// A service that answers the game's link and then says what no honest one does: garbage, its own
+// words again, words out of their order or in pieces, beside a stranger on another port. The game
+// neither fails nor waits on it for ever, keeps an honest link, and is seated in no room that it
+// did not ask for.
+TEST_P(HostileService, IsNeitherFollowedIntoARoomNorWaitedOnForEver) {
+  const HostileWords& words = GetParam();
+  LibraryService library;
+  std::optional<StrangerSpray> stranger;
+  if (words.IsSprayed) stranger.emplace(30017);
+  RecordingClient client("ann", std::move(library.Link));
+  ASSERT_TRUE(client.Connect());
+  ENetPeer* game = nullptr;
+  double now = 0;
+  for (int round = 0; round < 2000 && !game; ++round) {
+    ENetEvent event{};
+    while (enet_host_service(library.Host, &event, 1) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) game = event.peer;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    client.Poll(now += 0.001);
+  }
+  ASSERT_NE(game, nullptr);
+  for (const auto& [bytes, flags] : words.Said) {
+    enet_peer_send(game, 0, enet_packet_create(bytes.data(), bytes.size(), flags));
+  }
+  // The game has acknowledged them all before they come again.
+  for (int round = 0; round < 50 && words.Replays; ++round) {
+    enet_host_service(library.Host, nullptr, 1);
+    client.Serve(1);
+  }
+  for (int replay = 0; replay < words.Replays; ++replay) {
+    uint16_t sequence = 0;
+    for (const auto& [bytes, flags] : words.Said) {
+      std::vector<uint8_t> datagram(sizeof(ENetProtocolHeader) - sizeof(enet_uint16) +
+                                    sizeof(ENetProtocolSendReliable));
+      const uint16_t header = htons(static_cast<uint16_t>(
+          game->outgoingPeerID | game->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+      std::memcpy(datagram.data(), &header, sizeof header);
+      ENetProtocolSendReliable send{};
+      send.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                            static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+      send.header.reliableSequenceNumber = htons(++sequence);
+      send.dataLength = htons(static_cast<uint16_t>(bytes.size()));
+      std::memcpy(datagram.data() + sizeof header, &send, sizeof send);
+      datagram.insert(datagram.end(), bytes.begin(), bytes.end());
+      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
+      enet_socket_send(library.Host->socket, &game->address, &buffer, 1);
+    }
+  }
+  Lines heard;
+  // Up to past the link's time-out, for a service that says nothing more that the game can take
+  // in, and a while after what it should hear, for what should not come.
+  const auto start = std::chrono::steady_clock::now();
+  auto end = start + std::chrono::milliseconds(RoomLinkTimeoutMs + 1500);
+  while (std::chrono::steady_clock::now() < end && !client.IsOffline()) {
+    ENetEvent event{};
+    while (enet_host_service(library.Host, &event, 0) > 0) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    client.Serve(5);
+    client.Poll(now += 0.01);
+    for (std::string& line : client.Heard()) heard.push_back(std::move(line));
+    if (heard == words.Heard)
+      end = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+  }
+  EXPECT_EQ(heard, words.Heard);
+  EXPECT_EQ(client.CurrentRoom(), nullptr);
+  EXPECT_EQ(client.IsOffline(), words.Heard.back().starts_with("disconnected"));
+  if (stranger) EXPECT_GT(stranger->Sent(), 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HostileService, testing::ValuesIn(AllHostileWords),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// A room service on real sockets, its clients, and its standing still while they go on. The
 /// service runs on the real clock, or on `now`, which moves as the clients go on.

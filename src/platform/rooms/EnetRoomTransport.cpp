@@ -169,11 +169,23 @@ class EnetRoomTransport final : public IRoomTransport {
 
   /// Whether anything came.
   bool TakeIn() {
-    const uint32_t datagramsBefore = _host->totalReceivedPackets;
+    const uint32_t servicesBefore = ServicesBytes();
     const bool hasCome = _mostBytes == 0 ? ServeOnly() : HandOver();
-    // The link's one peer is the service: whatever came on its socket came from it.
-    if (_host->totalReceivedPackets != datagramsBefore) _heardMs = _passedMs();
+    if (HasServiceSpokenSince(servicesBefore)) _heardMs = _passedMs();
     return hasCome;
+  }
+
+  /// What ENet has counted of the datagrams that came from the link's service: of its address and
+  /// port, and of this link. Whoever else finds the socket's port, its datagrams are counted on the
+  /// socket alone, and a spray of them held off the finding of a service that had stopped until the
+  /// library's own time-out.
+  uint32_t ServicesBytes() const { return _peer ? _peer->incomingDataTotal : 0; }
+
+  /// ENet starts its count afresh every second, before it reads the socket: a count that moved
+  /// back to nought moved with nothing come.
+  bool HasServiceSpokenSince(uint32_t before) const {
+    const uint32_t now = ServicesBytes();
+    return now != before && now != 0;
   }
 
   /// Whether anything came. `_isTakenIn`: all that had come has been.
@@ -199,10 +211,13 @@ class EnetRoomTransport final : public IRoomTransport {
   /// comes waits in ENet, a loss of the link too, in order. Whether anything came.
   bool ServeOnly() {
     KeepEnetClockInStep();
-    const uint32_t before = _host->totalReceivedPackets;
+    const uint32_t datagramsBefore = _host->totalReceivedPackets;
+    const uint32_t servicesBefore = ServicesBytes();
     enet_host_service(_host, nullptr, 0);
-    _isTakenIn = _host->totalReceivedPackets == before;
-    return !_isTakenIn;
+    // A stranger's datagrams, which ENet reads and throws away, leave nothing of the service's
+    // waiting.
+    _isTakenIn = !HasServiceSpokenSince(servicesBefore);
+    return _host->totalReceivedPackets != datagramsBefore;
   }
 
   /// A link that has brought nothing for the time-out, once all that came has been read, is
