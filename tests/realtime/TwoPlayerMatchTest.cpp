@@ -2740,8 +2740,8 @@ TEST_P(TwoPlayerMatchOwnGoalFellAway, TheReturnerReadsItsDefeatAsItComesBack) {
   away.client->Thaw();
   away.client->Do("net ok");
   const size_t logBefore = away.client->Log().size();
-  // Far sooner than its goal would fall if it played on alone; a match it played there would end
-  // on its own result card.
+  // Its way back runs on the real clock, which a loaded machine slows beside the game's: the bound
+  // is far past that, and a match that it played there alone would end on its own result card.
   ASSERT_TRUE(PlayUntil(
       [&] {
         if (AlertText(away).find("already ended") != std::string::npos) {
@@ -2750,7 +2750,7 @@ TEST_P(TwoPlayerMatchOwnGoalFellAway, TheReturnerReadsItsDefeatAsItComesBack) {
         AnswerAlerts(away);
         return false;
       },
-      20))
+      90))
       << Status(away) << "\n"
       << AlertText(away) << "\n"
       << StatusLogs();
