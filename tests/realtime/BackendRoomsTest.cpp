@@ -1143,6 +1143,107 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   HearsTheGiveUpAndWins(bob, match);
 }
 
+/// Whose goal fell in a versus while one player's link was down, by the word of the one who
+/// stayed, who then holds the room's say.
+enum class EGoalFallen { Returners, Others, None };
+
+struct VersusReturn {
+  bool IsMasterAway;
+  EGoalFallen Fallen;
+  /// The one who stayed has claimed what it saw and gone, or is still in the room, on its result
+  /// card or at play.
+  bool HasOtherGone;
+};
+
+class BackendRoomsVersusReturn : public BackendRooms,
+                                 public testing::WithParamInterface<VersusReturn> {};
+
+// One player's link breaks in a versus, the master's or the guest's, and the one who stays, who
+// has the room's say from then on, says that a goal fell, the returner's or its own, or nothing;
+// it claims what it saw and goes, or stays. The returner comes back into the room, which waits for
+// it. Of a match that is over, decided once the other has claimed and gone, it is told at once: it
+// is taken out of the room, and claims the match as dropped for the result that the other was
+// paid. A match that nobody has lost goes on, or, left by a walk-out, is the returner's win by the
+// other's give-up; one whose goal was said fallen in its absence by one still in the room is not
+// over yet, and the return is let in. Before, a returner whose own goal had fallen while it was
+// away was told nothing: it played on alone, about 40 s, against a board that nobody played, until
+// its own goal ended it.
+TEST_P(BackendRoomsVersusReturn, TheReturnerIsToldOfAMatchOverAsItComesBack) {
+  const auto [isMasterAway, fallen, hasOtherGone] = GetParam();
+  const auto [away, stays, match] = BeginAndPick(isMasterAway);
+  // Ann made the room: hers is the lower actor number.
+  const bool isAnnAway = away.PlatformId == players.front().PlatformId;
+  BreakLink(away, stays);
+  if (fallen != EGoalFallen::None) {
+    const bool isAnnsGoal = (fallen == EGoalFallen::Returners) == isAnnAway;
+    SayAndSettle(stays, SetProperties{{{isAnnsGoal ? MatchRules::LowerActorHeartsKey
+                                                   : MatchRules::HigherActorHeartsKey,
+                                        int32_t{0}}}});
+    ClaimVersus(stays, match, fallen == EGoalFallen::Returners ? "win" : "lose");
+  }
+  if (hasOtherGone) {
+    SayAndSettle(stays, LeaveRoom{});
+    if (fallen == EGoalFallen::None) {
+      AskWhileServed([&] { Ask(stays, "/match/claim/dc", Json::Object({{"match_id", match}})); });
+    }
+  }
+
+  Connect(away);
+  away.Link->Say(JoinRoom{match, true});
+  SettleEntry(away);
+  ASSERT_TRUE(away.Link->HasHeard<Joined>());
+  // A walk-out is judged once the returner has stayed past the window after its going, 3 s on the
+  // room service's clock: waited 5 s at the most on the real clock, as every other word comes at
+  // once.
+  const auto isGiveUpWord = [](const RoomMessage::ToClient& each) {
+    const auto* event = std::get_if<RoomEvent>(&each);
+    return event && IsGiveUpWord(*event);
+  };
+  const auto hasHeardAnything = [&] {
+    return std::ranges::any_of(away.Link->Heard, isGiveUpWord) || away.Link->HasHeard<LeaveRoom>();
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!hasHeardAnything() && std::chrono::steady_clock::now() < until) {
+    Settle([&] { return hasHeardAnything() || std::chrono::steady_clock::now() >= until; });
+  }
+  SettleEcho(away);
+  const bool isWalkOut = fallen == EGoalFallen::None && hasOtherGone;
+  // A goal said fallen while its player was away is no defeat that the room has seen while the
+  // other is there to bear it out: the match is decided once that one has claimed and gone.
+  const bool isOver = fallen != EGoalFallen::None && hasOtherGone;
+  EXPECT_EQ(std::ranges::count_if(away.Link->Heard, isGiveUpWord), isWalkOut ? 1 : 0);
+  EXPECT_EQ(away.Link->HasHeard<LeaveRoom>(), isOver) << "taken out of the room";
+  if (isWalkOut) {
+    ClaimVersus(away, match, "win");
+    EXPECT_EQ(ResultOf(away, match), "win");
+  }
+  if (!isOver) return;
+  const Json paid = Ask(away, "/match/claim/dc", Json::Object({{"match_id", match}}));
+  EXPECT_FALSE(paid.Has("error")) << paid.Dump();
+  EXPECT_EQ(ResultOf(away, match), fallen == EGoalFallen::Returners ? "lose" : "win");
+  EXPECT_EQ(ResultOf(stays, match), fallen == EGoalFallen::Returners ? "win" : "lose");
+}
+
+std::vector<VersusReturn> VersusReturns() {
+  std::vector<VersusReturn> rows;
+  for (const bool isMasterAway : {false, true}) {
+    for (const EGoalFallen fallen :
+         {EGoalFallen::Returners, EGoalFallen::Others, EGoalFallen::None}) {
+      for (const bool hasOtherGone : {true, false})
+        rows.push_back({isMasterAway, fallen, hasOtherGone});
+    }
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BackendRoomsVersusReturn, testing::ValuesIn(VersusReturns()),
+                         [](const testing::TestParamInfo<VersusReturn>& info) {
+                           const VersusReturn& row = info.param;
+                           return Format(
+                               "{0}Away{1}GoalFell{2}", row.IsMasterAway ? "Master" : "Guest",
+                               EnumName(row.Fallen), row.HasOtherGone ? "OtherGone" : "OtherStays");
+                         });
+
 TEST_F(BackendRooms, TheOneWhoStaysIsToldOfAGiveUpClaimedBeforeTheGiversLinkWasSeenToBreak) {
   // Ann gives up as her link breaks: her claim of the defeat reaches the backend while the room
   // service still counts her in the room, and her word in the room went with the link. Bob hears

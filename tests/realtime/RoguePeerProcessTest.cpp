@@ -55,6 +55,12 @@ TEST_P(RoguePeerSilentAtTheStart, HoldsTheHonestGameOnItsLoadingScreenForABounde
   EXPECT_NE(rogue->OtherPlayer(), nullptr) << "the rogue was dropped, which is not the case here";
   ExpectUnharmed();
   ExpectPlayedOn();
+  // Nor is the backend told that the rogue left the room, where it still sits.
+  ASSERT_TRUE(rogue->RoundTrip());
+  EXPECT_FALSE(std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+    return event.Code == RaiseEventIds::Match3ServerCheck && !event.Payload.empty() &&
+           event.Payload[0] == WireValue(RaiseServerCheckEventId::NetworkOpponentDisconnected);
+  })) << "the check of the rogue's going was sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,

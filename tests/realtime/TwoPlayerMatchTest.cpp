@@ -2698,6 +2698,73 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThatOneLeftForAnother,
                                          TakenOut{"CoOpBetweenFriends", true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+/// Whose game stands still in a versus while its own goal falls.
+struct OwnGoalAway {
+  const char* Name;
+  bool IsMasterAway;
+};
+
+class TwoPlayerMatchOwnGoalFellAway : public TwoPlayerMatch,
+                                      public testing::WithParamInterface<OwnGoalAway> {};
+
+// One game hangs early in a quick versus, the master's or the guest's, and the other, who holds
+// the room's say from then on, plays on until the unplayed board's goal falls, and claims its win
+// and goes home. The game that was away comes back, and reads at once
+// that the match has already ended, in its defeat. Before, it was let back into the room alone and
+// played on about 40 s against a board that nobody played, until its own goal ended it there.
+TEST_P(TwoPlayerMatchOwnGoalFellAway, TheReturnerReadsItsDefeatAsItComesBack) {
+  const OwnGoalAway row = GetParam();
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  Player& away = IsMaster(alpha) == row.IsMasterAway ? alpha : beta;
+  Player& stays = &away == &alpha ? beta : alpha;
+  MoveAtRest(away, 2);
+  away.client->Freeze();
+  away.isAway = true;
+  // Its link breaks before its goal falls, on the real clock.
+  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+  ASSERT_EQ(Status(stays), "InGamePlaying");
+  stays.client->Do("autoplay on");
+  ASSERT_TRUE(PlayUntil([&] { return Status(stays) != "InGamePlaying"; }, 300)) << "No goal falls";
+  stays.client->Do("autoplay off");
+  ASSERT_THAT(stays.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(stays);
+        PressOk(stays, "PopupDefenceEnd");
+        return Status(stays) == "Lobby";
+      },
+      60));
+
+  away.isAway = false;
+  away.client->Thaw();
+  away.client->Do("net ok");
+  const size_t logBefore = away.client->Log().size();
+  // Its way back runs on the real clock, which a loaded machine slows beside the game's: the bound
+  // is far past that, and a match that it played there alone would end on its own result card.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (AlertText(away).find("already ended") != std::string::npos) {
+          return Status(away) == "Lobby";
+        }
+        AnswerAlerts(away);
+        return false;
+      },
+      90))
+      << Status(away) << "\n"
+      << AlertText(away) << "\n"
+      << StatusLogs();
+  EXPECT_THAT(AlertText(away), testing::HasSubstr("The match has already ended.\nDefeat"));
+  EXPECT_THAT(away.client->Log().substr(logBefore),
+              testing::Not(testing::HasSubstr("[GameManager] EndGame")));
+  ExpectOneVersusLostBy(away.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOwnGoalFellAway,
+                         testing::Values(OwnGoalAway{"GuestHangs", false},
+                                         OwnGoalAway{"MasterHangs", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // Alpha's account starts a match against the computer on another device while this one waits in a
 // room of its own, for an opponent or for a friend to type its number. Nobody can come into that
 // room now: the game says at once that the match could not be started, and the lobby is free,
@@ -3454,12 +3521,14 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   }
   eachTurn = [this] { WatchResults(); };
   PlayOut(mover);
-  // Both home, and the backend has settled the match.
+  // Both home and told their results, and the backend has settled the match. A result told at
+  // home comes a few frames after the arrival, in an alert that is made as the lobby shows.
   ASSERT_TRUE(PlayUntil(
       [&] {
         for (const Player* player : {&stays, &gone}) GoHome(*player);
         return Status(stays) == "Lobby" && Status(gone) == "Lobby" &&
                Screen(stays)["popups"].Count() == 0 && Screen(gone)["popups"].Count() == 0 &&
+               !resultsShown[&stays].empty() && !resultsShown[&gone].empty() &&
                Settled().size() == 1;
       },
       360))

@@ -147,6 +147,14 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
     if (isRejoin && !match->IsCoop && match->LoserId == otherId &&
         match->AwaySince.contains(otherId)) {
       Matches::TellOfTheDefeat(context, *match, otherId);
+    } else if (isRejoin && !match->IsCoop && match->LoserId == call.UserId &&
+               match->HasClaimed(otherId)) {
+      // A versus returner whose own goal fell while it was away, by the master's word, comes back
+      // to a match that the master has claimed: nobody plays it with it any more, as for a co-op
+      // partner above. Left in the room, it played on alone about 40 s against a board that
+      // nobody played, until its own goal ended it. Taken out, its game claims the match as
+      // dropped and reads the defeat that the other was paid the win for.
+      context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
     }
     match->Save(context.Db);
     return Result::Accepted;

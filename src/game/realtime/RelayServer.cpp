@@ -305,10 +305,14 @@ void RelayServer::OnOpponentGoneBeforeMatch(bool createsRoom) {
 }
 
 void RelayServer::CountOpponentAsLeft() {
-  if (!_opponentLeave) MarkOpponentLeft(RemotePlayerInfo.UserId);
+  // It is still in the room, as far as the service has said: the check of a going, which the
+  // backend reads as the room's word, waits for the going itself (`OnPlayerLeftRoom`).
+  if (!_opponentLeave) MarkOpponentGone(nullptr);
 }
 
-void RelayServer::MarkOpponentLeft(const std::string& userId) {
+void RelayServer::MarkOpponentLeft(const std::string& userId) { MarkOpponentGone(&userId); }
+
+void RelayServer::MarkOpponentGone(const std::string* leftRoomId) {
   _opponentLeave = true;
   // The word of its silence stands on as the word of its going.
   _isOpponentSilent = false;
@@ -317,8 +321,10 @@ void RelayServer::MarkOpponentLeft(const std::string& userId) {
   _hasOpponentsLinkBroken =
       GameManager::Instance()->IsPlaying() &&
       Time::Now(EClock::Unscaled) - _opponentHeardAt >= BrokenLinkSilenceSeconds;
-  RelayWrapper::SendServerCheckEvent(
-      {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});
+  if (leftRoomId) {
+    RelayWrapper::SendServerCheckEvent(
+        {RaiseServerCheckEventId::NetworkOpponentDisconnected, *leftRoomId});
+  }
   // The service tells of a give-up before the going, which under its alert would say another
   // thing of the same match.
   if (RelayMatch3Events::IsSurrenderAlertUp()) return;

@@ -144,7 +144,11 @@ class RelayServer : public Component, private IRoomListener {
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
   void OnTakenOutOfRoom() override;
+  /// The opponent left the room: the backend is told so, with its user id.
   void MarkOpponentLeft(const std::string& userId);
+  /// The opponent counts as gone from the match here, and the player is told; `leftRoomId` names
+  /// it where it has left the room, as the service said.
+  void MarkOpponentGone(const std::string* leftRoomId);
   void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnEvent(const RoomEvent& event) override;
   /// The other player has just shown that it is there.
