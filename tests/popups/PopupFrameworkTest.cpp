@@ -152,6 +152,37 @@ TEST_F(PopupFrameworkTest, AFailedCreationDoesNotBlockTheNext) {
   EXPECT_TRUE(Await(alert));
 }
 
+// Every kind of alert, asked for in each frame of another popup's making (cached or made anew):
+// it waits its turn and is shown, where it was once lost without a word.
+TEST_F(PopupFrameworkTest, AnAlertAskedForWhileAnotherPopupIsMadeWaitsItsTurn) {
+  const std::vector<std::function<void()>> alerts{
+      [&] { popups->ShowAlertOneButton("Title", "Gone"); },
+      [&] { popups->ShowAlert("KEY"); },
+      [&] { popups->ShowAlertTwoButton("Title", "Sure?", nullptr); },
+      [&] { popups->ShowPopupNetworkError(nullptr, "Lost"); },
+      [&] { popups->ShowPopupNetworkErrorOneButton("Lost"); },
+      [&] { popups->RaiseAlert("Title", "Ended"); },
+  };
+  for (const bool cached : {false, true}) {
+    for (size_t kind = 0; kind < alerts.size(); ++kind) {
+      for (int frame = 0;; ++frame) {
+        SCOPED_TRACE(testing::Message()
+                     << "cached " << cached << ", alert " << kind << ", frame " << frame);
+        if (!cached) popups->ClearAllCachedPopups();
+        popups->ShowPopupCredit();
+        for (int each = 0; each < frame; ++each) client->GetDriver().Step();
+        const bool isMade = !GameProbe::Popups().empty();
+        alerts[kind]();
+        Do("wait 1");
+        EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupCredit", "PopupAlert"));
+        popups->CloseAllPopup();
+        Do("wait 1");
+        if (isMade) break;
+      }
+    }
+  }
+}
+
 TEST_F(PopupFrameworkTest, AReservedPopupIsADuplicateAndClosesWithTheRest) {
   popups->ShowLoading();
   int closes = 0;

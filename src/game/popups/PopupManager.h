@@ -2,7 +2,8 @@
 // entry here, defined beside the popup's own code.
 //
 // An entry is refused while another popup is being created, or when one of its class is already
-// open or reserved. It then shows nothing, calls no callback, and gives no popup.
+// open or reserved. It then shows nothing, calls no callback, and gives no popup. An alert is the
+// exception to the first: it waits for the other's making to end.
 //
 // Alerts that the game raises of its own accord, about the network or the way back into a match,
 // never lie over live play (`GameManager::IsLivePlay`): their entries refuse or wait while a match
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -279,6 +281,15 @@ class PopupManager : public SceneSingleton<PopupManager> {
   template <typename T>
   Shown<T> ShowWith(std::function<void(T&)> setUp, ShowOptions options = {}) {
     if (options.unbidden && IsLivePlay()) co_return nullptr;
+    // An alert carries words the player must read (a result, a lost link, a refusal): it waits
+    // for another popup's making to end rather than be lost to it. A second alert while one is
+    // up stays refused.
+    if constexpr (std::is_same_v<T, PopupAlert>) {
+      if (_isCreating) {
+        co_await WaitFor([this] { return !_isCreating; });
+        if (options.unbidden && IsLivePlay()) co_return nullptr;
+      }
+    }
     const Ref<T> popup = co_await CreatePopupAsync<T>();
     if (popup) Present(popup, [&] { setUp(*popup); }, std::move(options));
     co_return popup;
