@@ -616,16 +616,6 @@ class TwoPlayerMatch : public testing::Test {
         list("tracers", {"type"}), withPoints ? board.GetInt("points") : 0, board.GetInt("step"));
   }
 
-  /// No bullet flies on any board of either side, so no hit is on its way.
-  static bool IsQuiet(const Json& mine, const Json& theirs) {
-    for (const Json* match : {&mine, &theirs}) {
-      for (const Json& board : (*match)["boards"].Items()) {
-        if (board.GetInt("bullets") > 0) return false;
-      }
-    }
-    return true;
-  }
-
   /// The match is over, or its end is on its way: a goal has no hearts left.
   static bool HasEnded(const Json& state) {
     if (!state.GetText("status").starts_with("InGame") || state.GetText("status") == "InGameEnd") {
@@ -724,10 +714,10 @@ class TwoPlayerMatch : public testing::Test {
       const Json mine = alphaState["match"], theirs = betaState["match"];
       if (mine.IsNull() || theirs.IsNull() || HasEnded(alphaState) || HasEnded(betaState)) break;
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
-      // Hit points only while no bullet flies, when they are to be compared so.
-      const bool withHitPoints = !quietHitPoints || IsQuiet(mine, theirs);
-      // Towers that hold and slow the enemies keep one under fire from wave to wave.
-      last = DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, withHitPoints, true);
+      // Towers that hold and slow the enemies keep one under fire from wave to wave. A bullet in
+      // flight changes no hit points, so they are compared at every look: a copy that lost a hit
+      // stands apart for as long as its enemy lives.
+      last = DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, true, true);
       mineBefore = mine;
       theirsBefore = theirs;
       if (mine.GetInt("wave") != theirs.GetInt("wave")) {
@@ -744,17 +734,20 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
-  /// flight. Gives what still differs between each board and its copy. Hit points are compared
-  /// always, or with `quietHitPoints` only at a moment when no bullet flies on either side.
-  std::string Disagreement(double patience = 30) {
+  /// flight. Gives what still differs between each board and its copy. With `quietHitPoints` the
+  /// hit points are weighed apart from the rest, at every look, and only the way that a turn can
+  /// leave them: one that stands where the deciding side never stood for longer than `bound` is a
+  /// lost or doubled hit.
+  std::string Disagreement(double patience = 30, double bound = 6) {
     Both("autoplay off");
-    std::string last, quietLast;
-    bool isAgreed = false, isQuietAgreed = false;
+    std::string last, hitPointsLast;
+    bool isAgreed = false, isHitPointsAgreed = false;
     Json mineBefore, theirsBefore;
     int lateLooks = 0;
-    // The looks with no bullet in flight, those of them at which a copy stood a turn behind, and
-    // how many such looks ran one after the other.
-    int quietLooks = 0, quietLooksLate = 0, quietLateLooks = 0;
+    // The looks at which the hit points were weighed, those of them at which a copy stood a turn
+    // behind, how many such looks ran one after the other, and since when they stood apart.
+    int hitPointsLooks = 0, hitPointsLooksLate = 0, hitPointsLateLooks = 0;
+    double apartSince = -1;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json alphaState = State(alpha), betaState = State(beta);
@@ -779,39 +772,55 @@ class TwoPlayerMatch : public testing::Test {
       const Json mineLast = std::exchange(mineBefore, mine);
       const Json theirsLast = std::exchange(theirsBefore, theirs);
       isAgreed = isAgreed || last.empty();
-      if (!quietHitPoints && last.empty()) return last;
-      if (!quietHitPoints || !IsQuiet(mine, theirs)) continue;
-      // Hits have landed on both sides: the hit points must agree as well, or stand a turn behind
-      // at two such looks running, as above, and only where a turn can leave them so. A hit lands
-      // on the side that decides it, and the other takes it in its next turn: where Beta decides,
-      // as a return may leave either to, Alpha's game, which plays first in each turn, stands
-      // where Beta's stood at the look before at every look at which a hit has just landed,
-      // poison's too, which flies no bullet. Under towers that keep every enemy under fire, an
-      // exact wait once found no look in 30 s after an outage that agreed. Taken either way, a
-      // copy that lost a hit could pass as one behind wherever two turns' hits come to the hit
-      // lost, as those of a tower that hits alike each time do. Each side runs its own copy of a
-      // lane anchor from its creation on, so one that has just ended on the side that heard of it
-      // first, or that an enemy reached there first, is no fault; the anchors have to agree at
-      // some moment, but not at this one.
-      quietLast = differences(true, false);
-      ++quietLooks;
-      const bool isBetaDeciding = theirs.GetBool("master") && !mine.GetBool("master");
-      const bool isQuietLate = !quietLast.empty() && isBetaDeciding && !theirsLast.IsNull() &&
-                               Differences(mine, theirsLast, true, false).empty();
-      quietLooksLate += isQuietLate ? 1 : 0;
-      quietLateLooks = isQuietLate ? quietLateLooks + 1 : 0;
-      if (quietLateLooks >= 2) quietLast = "";
-      if (quietLast.empty()) {
-        if (!isQuietAgreed && HasEnemies(mine)) ++quietAgreements;
-        isQuietAgreed = true;
+      if (!quietHitPoints) {
+        if (last.empty()) return last;
+        continue;
       }
-      if (isAgreed && isQuietAgreed) return "";
+      // A bullet in flight changes no hit points: a hit lands on the side that decides it, and
+      // the other takes it when the word arrives, in the same turn or, for Alpha's game, which
+      // plays first in each turn, in the next. So the hit points must agree, or the follower's
+      // copy stand where the decider's stood at the look before, at two looks running, and only
+      // that way round: taken either way, a copy that lost a hit could pass as one behind
+      // wherever two turns' hits come to the hit lost, as those of a tower that hits alike each
+      // time do. Under towers that keep every enemy under fire a copy may stand a turn behind at
+      // every look, and under load, or over a poor link, a word may take some turns more; one
+      // that stays where the decider never stood for longer than `bound` has lost a hit, or
+      // taken one twice. Each side runs its own copy of a lane anchor from its creation on, so
+      // one that has just ended on the side that heard of it first, or that an enemy reached
+      // there first, is no fault; the anchors have to agree at some moment, but not at this one.
+      hitPointsLast = differences(true, false);
+      ++hitPointsLooks;
+      const bool isAlphaDeciding = mine.GetBool("master") && !theirs.GetBool("master");
+      const bool isBetaDeciding = theirs.GetBool("master") && !mine.GetBool("master");
+      const bool isHitPointsLate =
+          !hitPointsLast.empty() && ((isBetaDeciding && !theirsLast.IsNull() &&
+                                      Differences(mine, theirsLast, true, false).empty()) ||
+                                     (isAlphaDeciding && !mineLast.IsNull() &&
+                                      Differences(mineLast, theirs, true, false).empty()));
+      hitPointsLooksLate += isHitPointsLate ? 1 : 0;
+      hitPointsLateLooks = isHitPointsLate ? hitPointsLateLooks + 1 : 0;
+      if (hitPointsLast.empty() || isHitPointsLate) {
+        apartSince = -1;
+      } else if (apartSince < 0) {
+        apartSince = played;
+      } else if (played - apartSince > bound) {
+        return Format(
+            "hit points apart since {0} s of {1}, at {2} of {3} looks a copy a turn "
+            "behind:\n{4}",
+            apartSince, played, hitPointsLooksLate, hitPointsLooks, hitPointsLast);
+      }
+      if (hitPointsLateLooks >= 2) hitPointsLast = "";
+      if (hitPointsLast.empty()) {
+        if (!isHitPointsAgreed && HasEnemies(mine)) ++hitPointsAgreements;
+        isHitPointsAgreed = true;
+      }
+      if (isAgreed && isHitPointsAgreed) return "";
     }
-    if (!isQuietAgreed && !quietLast.empty()) {
+    if (!isHitPointsAgreed && !hitPointsLast.empty()) {
       return Format(
-          "{0}agreed at none of {1} looks with no bullet in flight, at {2} of which a "
-          "copy stood a turn behind\n",
-          quietLast, quietLooks, quietLooksLate);
+          "{0}hit points agreed at none of {1} looks, at {2} of which a copy stood a "
+          "turn behind\n",
+          hitPointsLast, hitPointsLooks, hitPointsLooksLate);
     }
     if (isAgreed) return "";
     return last.empty() ? "the boards never rested" : last;
@@ -1466,7 +1475,7 @@ class TwoPlayerMatch : public testing::Test {
   /// Or on all but their points.
   bool comparesPoints = true;
   /// Agreements that took in the hit points of enemies on the road.
-  int quietAgreements = 0;
+  int hitPointsAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
   /// Both games draw the same randomness, as two that drew their waits alike.
@@ -1734,8 +1743,8 @@ TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughARejoinInACoOp
 }
 
 TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
-  // Both sides' towers fire at the same enemies nearly all along, so hit points are compared when
-  // no bullet flies.
+  // Both sides' towers fire at the same enemies nearly all along, so hit points are weighed with a
+  // turn's lag.
   quietHitPoints = true;
   Open({}, RandomDeck(3), RandomDeck(4));
   StartQuickMatch("btnStartCoOpMode");
@@ -1746,7 +1755,7 @@ TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
   PlayToTheEnd(nullptr);
   ReturnHome();
 
-  EXPECT_GT(quietAgreements, 0);
+  EXPECT_GT(hitPointsAgreements, 0);
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
