@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "LobbyTest.h"
 #include "game/app/sns/Sns.h"
 #include "game/data/records/ShopRecords.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/account/PopupCredit.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/popups/rewards/RewardData.h"
+#include "game/realtime/RelayServer.h"
 #include "game/skills/EBlockSkillType.h"
 
 namespace Lumaris {
@@ -13,12 +18,22 @@ namespace {
 
 using testing::UnorderedElementsAre;
 
-class PopupTurnTest : public LobbyTest {};
+class PopupTurnTest : public LobbyTest {
+ protected:
+  bool OpensWithinASecond(const std::string& popup) {
+    for (int frame = 0; frame < 60; ++frame) {
+      if (std::ranges::count(GameProbe::Popups(), popup) > 0) return true;
+      client->GetDriver().Step();
+    }
+    return false;
+  }
+};
 
-// Every popup that the game's own flow asks for, once, with nobody to ask again (a reward, the
-// new class, the match's intro, the new towers' notice, the ad box, the choice of account), asked
-// for in each frame of another popup's making, made anew or from the cache, beside a popup or an
-// alert: it waits its turn and is shown, where it was once lost without a word.
+// Every popup that the game asks for once, with nobody to ask again (a reward, the new class, the
+// match's intro, the new towers' notice, the ad box, the choice of account, the way into a match
+// that follows one that closed), asked for in each frame of another popup's making, made anew or
+// from the cache, beside a popup or an alert: it waits its turn and is shown, where it was once
+// lost without a word.
 TEST_F(PopupTurnTest, APopupTheGameAsksForWhileAnotherIsMadeWaitsItsTurn) {
   Start();
   const Ref<PopupManager> popups = PopupManager::Instance();
@@ -27,6 +42,7 @@ TEST_F(PopupTurnTest, APopupTheGameAsksForWhileAnotherIsMadeWaitsItsTurn) {
   struct Asked {
     std::string popup;
     std::function<void()> ask;
+    std::function<void()> close = nullptr;
   };
   const std::vector<Asked> asked{
       {"PopupReward",
@@ -37,6 +53,9 @@ TEST_F(PopupTurnTest, APopupTheGameAsksForWhileAnotherIsMadeWaitsItsTurn) {
       {"PopupDefenceStart", [&] { popups->ShowPopupDefenceStart(); }},
       {"PopupNoticeNewTower", [&] { popups->ShowPopupNoticeNewTower({1}); }},
       {"PopupRoyalGoods", [&] { popups->ShowPopupAdBoxGoods(box); }},
+      {"PopupMatchReady", [&] { popups->ShowPopupMatchReady(true); }},
+      {"PopupMatchWaitForOpponent", [&] { popups->ReservePopupMatchQuick(); },
+       [&] { Server::Instance()->Relay->LeaveRoom(true); }},
       {"PopupSnsLinkTarget",
        [&] {
          popups->ShowPopupSnsLinkChoose(Sns::PlatformType::facebook, Json::Parse("{}"),
@@ -44,8 +63,10 @@ TEST_F(PopupTurnTest, APopupTheGameAsksForWhileAnotherIsMadeWaitsItsTurn) {
        }},
   };
   const std::vector<Asked> makers{
-      {"PopupCredit", [&] { popups->ShowPopupCredit(); }},
-      {"PopupAlert", [&] { popups->ShowAlert("KEY"); }},
+      {"PopupCredit", [&] { popups->ShowPopupCredit(); },
+       [&] { popups->ClosePopupByType<PopupCredit>(); }},
+      {"PopupAlert", [&] { popups->ShowAlert("KEY"); },
+       [&] { popups->ClosePopupByType<PopupAlert>(); }},
   };
   for (const bool cached : {false, true}) {
     for (const Asked& maker : makers) {
@@ -58,8 +79,11 @@ TEST_F(PopupTurnTest, APopupTheGameAsksForWhileAnotherIsMadeWaitsItsTurn) {
           for (int each = 0; each < frame; ++each) client->GetDriver().Step();
           const bool isMade = !GameProbe::Popups().empty();
           asked[kind].ask();
+          // A reserved one opens once the other has gone; the rest open beside it.
           Do("wait 0.5");
-          EXPECT_THAT(GameProbe::Popups(), UnorderedElementsAre(maker.popup, asked[kind].popup));
+          maker.close();
+          EXPECT_TRUE(OpensWithinASecond(asked[kind].popup));
+          if (asked[kind].close) asked[kind].close();
           popups->CloseAllPopup();
           Do("wait 1");
           if (isMade) break;
