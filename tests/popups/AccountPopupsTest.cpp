@@ -210,10 +210,13 @@ TEST_F(AccountPopupsTest, NewTowersAreAnnouncedForThisVersionUntilSwitchedOff) {
     EXPECT_EQ(PopupNoticeNewTower::NewTowerNoticeRequired(), towers) << notice;
   }
 
+  // A second, asked for as the first is made, waits for that making and is refused beside it.
   const Task<> shown = PopupNoticeNewTower::DisplayNewTowerNotice({3, 22});
-  EXPECT_TRUE(PopupNoticeNewTower::DisplayNewTowerNotice({3}).IsDone())
-      << "a refusal must not hang";
-  Do("wait 0.5\nuntil txtSkillType[1] 1\ntap tglDoNotShow\ntap btnOk");
+  const Task<> again = PopupNoticeNewTower::DisplayNewTowerNotice({3});
+  Do("wait 0.5");
+  EXPECT_TRUE(again.IsDone()) << "a refusal must not hang";
+  EXPECT_EQ(popups->ActivePopupCount(), 1);
+  Do("until txtSkillType[1] 1\ntap tglDoNotShow\ntap btnOk");
   Await(shown);
   EXPECT_THAT(PopupNoticeNewTower::NewTowerNoticeRequired(), IsEmpty());
 }

@@ -81,6 +81,10 @@ Task<Ref<PopupBase>> PopupManager::CreatePopupAsync(std::type_index type,
   co_return popup;
 }
 
+Task<> PopupManager::AwaitTurn() {
+  if (_isCreating) co_await WaitFor([this] { return !_isCreating; });
+}
+
 void PopupManager::Present(Ref<PopupBase> popup, const Action& setUp, ShowOptions options) {
   ScopeGuard discard([&] {
     if (popup) popup->DestroyPopup();

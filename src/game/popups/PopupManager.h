@@ -2,8 +2,11 @@
 // entry here, defined beside the popup's own code.
 //
 // An entry is refused while another popup is being created, or when one of its class is already
-// open or reserved. It then shows nothing, calls no callback, and gives no popup. An alert is the
-// exception to the first: it waits for the other's making to end.
+// open or reserved. It then shows nothing, calls no callback, and gives no popup. A popup that the
+// game asks for once, of its own flow, is the exception to the first: it waits for the other's
+// making to end. Alerts are such popups; so are the rewards, the new class, the match's intro and
+// whatever else an answer or the arrival opens, which nobody would ask for again. What a tap
+// opens is refused, as a second tap is.
 //
 // Alerts that the game raises of its own accord, about the network or the way back into a match,
 // never lie over live play (`GameManager::IsLivePlay`): their entries refuse or wait while a match
@@ -58,6 +61,9 @@ struct PopupShowOptions {
   bool reserve = false;
   /// Raised by the game of its own accord: refused over live play, and closed when play goes on.
   bool unbidden = false;
+  /// Asked for once, by the game's flow rather than by a tap: waits for another popup's making to
+  /// end rather than be refused for it. Alerts always do.
+  bool waitsItsTurn = false;
 };
 
 class PopupManager : public SceneSingleton<PopupManager> {
@@ -281,14 +287,13 @@ class PopupManager : public SceneSingleton<PopupManager> {
   template <typename T>
   Shown<T> ShowWith(std::function<void(T&)> setUp, ShowOptions options = {}) {
     if (options.unbidden && IsLivePlay()) co_return nullptr;
-    // An alert carries words the player must read (a result, a lost link, a refusal): it waits
-    // for another popup's making to end rather than be lost to it. A second alert while one is
-    // up stays refused.
-    if constexpr (std::is_same_v<T, PopupAlert>) {
-      if (_isCreating) {
-        co_await WaitFor([this] { return !_isCreating; });
-        if (options.unbidden && IsLivePlay()) co_return nullptr;
-      }
+    // An alert carries words the player must read (a result, a lost link, a refusal), and a
+    // popup the game asks for once carries what nobody asks for again (a reward, the new class,
+    // the match's intro): each waits for another popup's making to end rather than be lost to
+    // it. A second of a class while one is up stays refused.
+    if ((std::is_same_v<T, PopupAlert> || options.waitsItsTurn) && _isCreating) {
+      co_await AwaitTurn();
+      if (options.unbidden && IsLivePlay()) co_return nullptr;
     }
     const Ref<T> popup = co_await CreatePopupAsync<T>();
     if (popup) Present(popup, [&] { setUp(*popup); }, std::move(options));
@@ -298,12 +303,26 @@ class PopupManager : public SceneSingleton<PopupManager> {
   /// The same for a popup whose `SetUp`, if it has one, takes `arguments`.
   template <typename T, typename... Arguments>
   Shown<T> Show(Arguments... arguments) {
-    return ShowWith<T>([=](T& popup) {
+    return ShowWith<T>(SetUpWith<T>(arguments...));
+  }
+
+  /// The same for a popup that the game asks for once: it waits its turn.
+  template <typename T, typename... Arguments>
+  Shown<T> ShowInTurn(Arguments... arguments) {
+    return ShowWith<T>(SetUpWith<T>(arguments...), {.waitsItsTurn = true});
+  }
+
+  template <typename T, typename... Arguments>
+  static std::function<void(T&)> SetUpWith(Arguments... arguments) {
+    return [=](T& popup) {
       if constexpr (sizeof...(arguments) > 0 || requires { popup.SetUp(); }) {
         popup.SetUp(arguments...);
       }
-    });
+    };
   }
+
+  /// Until no other popup is being made.
+  Task<> AwaitTurn();
 
   void OpenLoading(bool showCancel);
   Task<> ReturnLoading(bool showCancel);

@@ -12,7 +12,7 @@
 namespace Lumaris {
 
 Task<> PopupManager::ShowPopupDefenceStart() {
-  co_await PopupBase::AwaitClosed(co_await Show<PopupDefenceStart>());
+  co_await PopupBase::AwaitClosed(co_await ShowInTurn<PopupDefenceStart>());
 }
 
 Task<> PopupManager::ShowPopupRandomBoss(EEnemyType target, Action onClose) {

@@ -7,14 +7,18 @@
 
 namespace Lumaris {
 
+// Reserved, each follows one that has closed (the choice of match, the search the player left), and
+// waits its turn: refused, it would leave the player with neither.
 void PopupManager::ShowPopupMatchReady(bool reserve) {
-  ShowWith<PopupMatchReady>([](PopupMatchReady& popup) { popup.SetUp(); }, {.reserve = reserve});
+  ShowWith<PopupMatchReady>([](PopupMatchReady& popup) { popup.SetUp(); },
+                            {.reserve = reserve, .waitsItsTurn = reserve});
 }
 
 void PopupManager::ShowPopupMatchWithFriend() { Show<PopupMatchWithFriend>(); }
 
 void PopupManager::ReservePopupMatchQuick() {
-  ShowWith<PopupMatchWaitForOpponent>([](PopupMatchWaitForOpponent&) {}, {.reserve = true});
+  ShowWith<PopupMatchWaitForOpponent>([](PopupMatchWaitForOpponent&) {},
+                                      {.reserve = true, .waitsItsTurn = true});
 }
 
 void PopupManager::ShowPopupMatchQuick(bool isPvp) { Show<PopupMatchWaitForOpponent>(); }

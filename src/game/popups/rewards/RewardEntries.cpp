@@ -12,15 +12,18 @@ namespace Lumaris {
 using ShownPopup = PopupManager::Shown<PopupBase>;
 
 void PopupManager::ShowPopupTowerLevelUp(EBlockSkillType type) {
-  ShowWith<PopupReward>([type](PopupReward& popup) { popup.SetUpLevelUp(type); });
+  ShowWith<PopupReward>([type](PopupReward& popup) { popup.SetUpLevelUp(type); },
+                        {.waitsItsTurn = true});
 }
 
 ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, std::vector<RewardData> rewards,
                                             std::string purchaseId, std::string title,
                                             std::string contents) {
-  co_return co_await ShowWith<PopupReward>([=](PopupReward& popup) {
-    popup.SetUpRewardBox(boxType, rewards, purchaseId, title, contents);
-  });
+  co_return co_await ShowWith<PopupReward>(
+      [=](PopupReward& popup) {
+        popup.SetUpRewardBox(boxType, rewards, purchaseId, title, contents);
+      },
+      {.waitsItsTurn = true});
 }
 
 ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, const RewardData& reward,
@@ -30,10 +33,13 @@ ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, const RewardD
 
 ShownPopup PopupManager::ShowPopupBlockReward(std::vector<RewardData> rewards) {
   co_return co_await ShowWith<PopupReward>(
-      [rewards](PopupReward& popup) { popup.SetUpBlockReward(rewards, "", ""); });
+      [rewards](PopupReward& popup) { popup.SetUpBlockReward(rewards, "", ""); },
+      {.waitsItsTurn = true});
 }
 
+// Its set-up waits for the class's icon, so it is made here, in its turn as the others above.
 ShownPopup PopupManager::ShowUserClassLevelUp() {
+  co_await AwaitTurn();
   const Ref<PopupUserClassUp> popup = co_await CreatePopupAsync<PopupUserClassUp>();
   if (!popup) co_return nullptr;
   co_await popup->SetUp();
