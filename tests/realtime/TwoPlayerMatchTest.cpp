@@ -1434,6 +1434,19 @@ class TwoPlayerMatch : public testing::Test {
     return played;
   }
 
+  /// The master's game, or the other's, stands still a couple of moves into play until its link
+  /// has broken, while the other plays on: the one away, and the one who stays.
+  std::pair<Player*, Player*> HangEarly(bool isMasterAway) {
+    Player& away = IsMaster(alpha) == isMasterAway ? alpha : beta;
+    Player& stays = &away == &alpha ? beta : alpha;
+    MoveAtRest(away, 2);
+    away.client->Freeze();
+    away.isAway = true;
+    // Its link breaks before the match ends, on the real clock.
+    PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+    return {&away, &stays};
+  }
+
   /// Drops all room traffic for `seconds`.
   void CutTheRoomService(double seconds) {
     for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
@@ -2846,13 +2859,9 @@ TEST_P(TwoPlayerMatchOwnGoalFellAway, TheReturnerReadsItsDefeatAsItComesBack) {
   const OwnGoalAway row = GetParam();
   Open();
   StartQuickMatch("btnStartPvPMode");
-  Player& away = IsMaster(alpha) == row.IsMasterAway ? alpha : beta;
-  Player& stays = &away == &alpha ? beta : alpha;
-  MoveAtRest(away, 2);
-  away.client->Freeze();
-  away.isAway = true;
-  // Its link breaks before its goal falls, on the real clock.
-  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+  auto [hung, stayer] = HangEarly(row.IsMasterAway);
+  Player& away = *hung;
+  Player& stays = *stayer;
   ASSERT_EQ(Status(stays), "InGamePlaying");
   stays.client->Do("autoplay on");
   ASSERT_TRUE(PlayUntil([&] { return Status(stays) != "InGamePlaying"; }, 300)) << "No goal falls";
@@ -2926,13 +2935,9 @@ TEST_P(TwoPlayerMatchEndedWhileAway, TheReturnerReadsTheRecordedResult) {
   const EndedAway row = GetParam();
   Open();
   StartQuickMatch(row.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
-  Player& away = IsMaster(alpha) == row.IsMasterAway ? alpha : beta;
-  Player& stays = &away == &alpha ? beta : alpha;
-  MoveAtRest(away, 2);
-  away.client->Freeze();
-  away.isAway = true;
-  // Its link breaks before the match ends, on the real clock.
-  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+  auto [hung, stayer] = HangEarly(row.IsMasterAway);
+  Player& away = *hung;
+  Player& stays = *stayer;
   ASSERT_EQ(Status(stays), "InGamePlaying");
   if (row.HoldsItsClaim) {
     stays.client->Do(
