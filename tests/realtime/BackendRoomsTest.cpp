@@ -1161,13 +1161,15 @@ class BackendRoomsVersusReturn : public BackendRooms,
 // One player's link breaks in a versus, the master's or the guest's, and the one who stays, who
 // has the room's say from then on, says that a goal fell, the returner's or its own, or nothing;
 // it claims what it saw and goes, or stays. The returner comes back into the room, which waits for
-// it. Of a match that is over, decided once the other has claimed and gone, it is told at once: it
-// is taken out of the room, and claims the match as dropped for the result that the other was
-// paid. A match that nobody has lost goes on, or, left by a walk-out, is the returner's win by the
-// other's give-up; one whose goal was said fallen in its absence by one still in the room is not
-// over yet, and the return is let in. Before, a returner whose own goal had fallen while it was
-// away was told nothing: it played on alone, about 40 s, against a board that nobody played, until
-// its own goal ended it.
+// it. Of a match that is over, by the other's word of its own goal or once the other has claimed
+// and gone, it is told at once: it is taken out of the room, and claims the match as dropped for
+// the result that the other was paid. A match that nobody has lost goes on, or, left by a
+// walk-out, is the returner's win by the other's give-up; one whose goal was said fallen in its
+// absence by one still in the room is not over yet, and the return is let in. Before, a returner
+// whose own goal had fallen while it was away was told nothing: it played on alone, about 40 s,
+// against a board that nobody played, until its own goal ended it; and one whose opponent's own
+// goal had fallen, that opponent still on its result, was let in to wait for a match that nobody
+// would send.
 TEST_P(BackendRoomsVersusReturn, TheReturnerIsToldOfAMatchOverAsItComesBack) {
   const auto [isMasterAway, fallen, hasOtherGone] = GetParam();
   const auto [away, stays, match] = BeginAndPick(isMasterAway);
@@ -1209,8 +1211,10 @@ TEST_P(BackendRoomsVersusReturn, TheReturnerIsToldOfAMatchOverAsItComesBack) {
   SettleEcho(away);
   const bool isWalkOut = fallen == EGoalFallen::None && hasOtherGone;
   // A goal said fallen while its player was away is no defeat that the room has seen while the
-  // other is there to bear it out: the match is decided once that one has claimed and gone.
-  const bool isOver = fallen != EGoalFallen::None && hasOtherGone;
+  // other is there to bear it out: the match is decided once that one has claimed and gone. The
+  // master's word of its own goal is its own defeat, gone or still on its result.
+  const bool isOver =
+      fallen == EGoalFallen::Others || (fallen == EGoalFallen::Returners && hasOtherGone);
   EXPECT_EQ(std::ranges::count_if(away.Link->Heard, isGiveUpWord), isWalkOut ? 1 : 0);
   EXPECT_EQ(away.Link->HasHeard<LeaveRoom>(), isOver) << "taken out of the room";
   if (isWalkOut) {

@@ -1434,6 +1434,19 @@ class TwoPlayerMatch : public testing::Test {
     return played;
   }
 
+  /// The master's game, or the other's, stands still a couple of moves into play until its link
+  /// has broken, while the other plays on: the one away, and the one who stays.
+  std::pair<Player*, Player*> HangEarly(bool isMasterAway) {
+    Player& away = IsMaster(alpha) == isMasterAway ? alpha : beta;
+    Player& stays = &away == &alpha ? beta : alpha;
+    MoveAtRest(away, 2);
+    away.client->Freeze();
+    away.isAway = true;
+    // Its link breaks before the match ends, on the real clock.
+    PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+    return {&away, &stays};
+  }
+
   /// Drops all room traffic for `seconds`.
   void CutTheRoomService(double seconds) {
     for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
@@ -2846,13 +2859,9 @@ TEST_P(TwoPlayerMatchOwnGoalFellAway, TheReturnerReadsItsDefeatAsItComesBack) {
   const OwnGoalAway row = GetParam();
   Open();
   StartQuickMatch("btnStartPvPMode");
-  Player& away = IsMaster(alpha) == row.IsMasterAway ? alpha : beta;
-  Player& stays = &away == &alpha ? beta : alpha;
-  MoveAtRest(away, 2);
-  away.client->Freeze();
-  away.isAway = true;
-  // Its link breaks before its goal falls, on the real clock.
-  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
+  auto [hung, stayer] = HangEarly(row.IsMasterAway);
+  Player& away = *hung;
+  Player& stays = *stayer;
   ASSERT_EQ(Status(stays), "InGamePlaying");
   stays.client->Do("autoplay on");
   ASSERT_TRUE(PlayUntil([&] { return Status(stays) != "InGamePlaying"; }, 300)) << "No goal falls";
@@ -2894,6 +2903,165 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOwnGoalFellAway,
                          testing::Values(OwnGoalAway{"GuestHangs", false},
                                          OwnGoalAway{"MasterHangs", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+/// How a match ends while one player's game stands still, and what the one who stayed does then.
+struct EndedAway {
+  const char* Name;
+  bool IsCoOp;
+  bool IsMasterAway;
+  /// The one who stayed gives the match up, rather than playing on until a goal falls.
+  bool GivesUp;
+  /// The one who stayed stays on its result until the returner is home; else it goes home a few
+  /// seconds after the returner's game is back.
+  bool StaysOnItsResult;
+  /// The claim of the one who stayed is held on its way, until it times out, so that the returner
+  /// comes back to a match that the backend has not yet seen end.
+  bool HoldsItsClaim = false;
+  /// The returner's game is killed where it stood and started again, rather than let go on.
+  bool IsRestarted = false;
+};
+
+class TwoPlayerMatchEndedWhileAway : public TwoPlayerMatch,
+                                     public testing::WithParamInterface<EndedAway> {};
+
+// One game hangs early in a match, and the match ends while it is away: the other plays on until a
+// goal falls, or gives up, and stays on its result card, still in the room, or goes home soon after
+// the returner is back, its claim in or still on its way. The returner's game comes back to a match
+// that is over: it is told the result that the backend recorded for it once, as the match having
+// already ended or on its own result card, and reaches the lobby; neither game waits for a match
+// that never comes. Before, a returner that came back to one still on its result, its claim not
+// yet in, waited through every try of its way back, about 45 s, for a match that was never sent.
+TEST_P(TwoPlayerMatchEndedWhileAway, TheReturnerReadsTheRecordedResult) {
+  const EndedAway row = GetParam();
+  Open();
+  StartQuickMatch(row.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  auto [hung, stayer] = HangEarly(row.IsMasterAway);
+  Player& away = *hung;
+  Player& stays = *stayer;
+  ASSERT_EQ(Status(stays), "InGamePlaying");
+  if (row.HoldsItsClaim) {
+    stays.client->Do(
+        Format("net stall 1 {0}", row.IsCoOp ? "/match/claim/coop" : "/match/claim/pvp"));
+  }
+  if (row.GivesUp) {
+    ASSERT_NO_FATAL_FAILURE(GiveUp(stays));
+  } else {
+    stays.client->Do("autoplay on");
+  }
+  ASSERT_TRUE(PlayUntil([&] { return Status(stays) == "InGameEnd"; }, 300)) << Status(stays);
+  stays.client->Do("autoplay off");
+  // Its claim goes out from the result card.
+  Play(3);
+
+  away.isAway = false;
+  if (row.IsRestarted) {
+    ASSERT_NO_FATAL_FAILURE(Relaunch(away));
+  } else {
+    away.client->Thaw();
+    away.client->Do("net ok");
+  }
+  const size_t logBefore = row.IsRestarted ? 0 : away.client->Log().size();
+  // Each word of the match's end that the returner reads: the alert of a match that has already
+  // ended, or its own end of the match, on its result card.
+  std::vector<std::string> told;
+  const auto note = [&](const std::string& word) {
+    if (told.empty() || told.back() != word) told.push_back(word);
+  };
+  double waited = 0;
+  const auto isHome = [&](const Player& player) { return Status(player) == "Lobby"; };
+  const auto leaveResult = [&](const Player& player) {
+    PressOk(player, "PopupDefenceEnd");
+    Press(player, "PopupDefenceEnd", "btnScreenTouch");
+  };
+  // Its way back runs on the real clock, which a loaded machine slows beside the game's.
+  const bool isOver = PlayUntil(
+      [&] {
+        waited += Turn;
+        if (!row.StaysOnItsResult ? waited >= 5 : isHome(away)) {
+          AnswerAlerts(stays);
+          leaveResult(stays);
+        }
+        const std::string alert = AlertText(away);
+        if (alert.find("already ended") != std::string::npos) {
+          note(alert);
+          return isHome(away) && isHome(stays);
+        }
+        if (!alert.empty()) note(alert);
+        AnswerAlerts(away);
+        PressOk(away, "PopupServiceShutDown");
+        leaveResult(away);
+        return isHome(away) && isHome(stays) && told.size() > 0;
+      },
+      150);
+  const std::string returnerLog = away.client->Log().substr(logBefore);
+  ASSERT_TRUE(isOver) << Status(away) << " " << Status(stays) << "\n"
+                      << testing::PrintToString(told) << "\n"
+                      << Screen(away).Dump() << "\n"
+                      << returnerLog << "\n"
+                      << StatusLogs();
+  for (int turns = 0; turns < 20; ++turns) {
+    if (const std::string alert = AlertText(away); !alert.empty()) note(alert);
+    Play(Turn);
+  }
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  const size_t ends = returnerLog.find("[GameManager] EndGame => ");
+  std::vector<std::string> results;
+  for (const std::string& word : told) {
+    if (word.find("already ended") != std::string::npos) results.push_back(word);
+  }
+  if (ends != std::string::npos) results.push_back(returnerLog.substr(ends, 32));
+  ASSERT_THAT(results, testing::SizeIs(1)) << testing::PrintToString(told) << returnerLog;
+  // Nor did it wait for the match from the one who stayed, whose match was over: each such wait
+  // runs out only after 10 s, and four of them took it home about 45 s after it came back.
+  const std::string awayId = AccountOf(away).Id;
+  std::string ownStatus;
+  for (const std::string& line : Split(StatusLogs(), '\n')) {
+    if (line.starts_with(awayId)) ownStatus += line + "\n";
+  }
+  EXPECT_THAT(ownStatus, testing::Not(testing::HasSubstr("Fail to receive rejoin data")));
+  // Each try of the way back makes a link of its own, and a refused one ends the way back.
+  EXPECT_LE(Split(ownStatus, "Reconnect => room").size() - 1, 4u) << ownStatus;
+  if (row.IsCoOp) return;
+  const bool isLost = matches[0].LoserId == awayId;
+  ASSERT_FALSE(matches[0].IsDrawn || matches[0].LoserId.empty());
+  EXPECT_THAT(results.front(), ends != std::string::npos
+                                   ? testing::HasSubstr(isLost ? "=> defeat" : "=> win")
+                                   : testing::HasSubstr(isLost ? "ended.\nDefeat" : "ended.\nWin"))
+      << StatusLogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TwoPlayerMatchEndedWhileAway,
+    testing::Values(
+        EndedAway{"VersusGuestAwayGoalFallsStayerStays", false, false, false, true},
+        EndedAway{"VersusMasterAwayGoalFallsStayerStays", false, true, false, true},
+        EndedAway{"VersusGuestAwayGoalFallsStayerLeaves", false, false, false, false},
+        EndedAway{"VersusMasterAwayGoalFallsStayerLeaves", false, true, false, false},
+        EndedAway{"VersusGuestAwayGivesUpStayerStays", false, false, true, true},
+        EndedAway{"VersusMasterAwayGivesUpStayerStays", false, true, true, true},
+        EndedAway{"VersusGuestAwayGivesUpStayerLeaves", false, false, true, false},
+        EndedAway{"VersusMasterAwayGivesUpStayerLeaves", false, true, true, false},
+        EndedAway{"CoOpGuestAwayStayerStays", true, false, false, true},
+        EndedAway{"CoOpMasterAwayStayerStays", true, true, false, true},
+        EndedAway{"CoOpGuestAwayStayerLeaves", true, false, false, false},
+        EndedAway{"CoOpMasterAwayStayerLeaves", true, true, false, false},
+        EndedAway{"VersusGuestAwayGoalFallsClaimHeld", false, false, false, true, true},
+        EndedAway{"VersusMasterAwayGoalFallsClaimHeld", false, true, false, true, true},
+        EndedAway{"VersusGuestAwayGivesUpClaimHeld", false, false, true, true, true},
+        EndedAway{"VersusMasterAwayGivesUpClaimHeld", false, true, true, true, true},
+        EndedAway{"CoOpGuestAwayClaimHeld", true, false, false, true, true},
+        EndedAway{"CoOpMasterAwayClaimHeld", true, true, false, true, true},
+        EndedAway{"VersusGuestRestartedGoalFallsStayerStays", false, false, false, true, false,
+                  true},
+        EndedAway{"VersusMasterRestartedGoalFallsClaimHeld", false, true, false, true, true, true},
+        EndedAway{"VersusGuestRestartedGivesUpClaimHeld", false, false, true, true, true, true},
+        EndedAway{"VersusMasterRestartedGivesUpStayerLeaves", false, true, true, false, false,
+                  true},
+        EndedAway{"CoOpMasterRestartedStayerStays", true, true, false, true, false, true},
+        EndedAway{"CoOpGuestRestartedClaimHeld", true, false, false, true, true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Alpha's account starts a match against the computer on another device while this one waits in a
 // room of its own, for an opponent or for a friend to type its number. Nobody can come into that

@@ -140,12 +140,13 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
       Matches::NotePlaying(context, *match, call.UserId);
       context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
     }
-    // A versus returner whose opponent lost while it was away, and has gone, was told nothing of
-    // it: the word went out while its link was down, and it played on alone against a board that
-    // nobody played. It is told now, as one who stayed is: a give-up in the loser's name, and the
-    // fall of the loser's goal as a match that is over.
-    if (isRejoin && !match->IsCoop && match->LoserId == otherId &&
-        match->AwaySince.contains(otherId)) {
+    // A versus returner whose opponent lost while it was away was told nothing of it: the word
+    // went out while its link was down, and it played on alone against a board that nobody
+    // played. It is told now, as one who stayed is: a give-up in the loser's name, and the fall of
+    // the loser's goal as a match that is over. So too where the loser is still in the room, on
+    // its result, which offers nobody the match: told only as the loser went, the returner waited
+    // through every try of its way back for a match that never came, about 45 s.
+    if (isRejoin && !match->IsCoop && match->LoserId == otherId) {
       Matches::TellOfTheDefeat(context, *match, otherId);
     } else if (isRejoin && !match->IsCoop && match->LoserId == call.UserId &&
                match->HasClaimed(otherId)) {

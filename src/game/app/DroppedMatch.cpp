@@ -9,6 +9,7 @@
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupServiceShutDown.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/server/ResponseData.h"
 #include "game/server/ServerModel.h"
@@ -43,7 +44,13 @@ void Show(const DroppedMatch& settled) {
   std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
   const std::string result = settled.Wave > 0 ? CoOpLine(settled) : VersusLine(settled);
   if (!result.empty()) text += "\n" + result;
-  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+  // The result waits its turn behind an alert that is up: the other's give-up, heard as this
+  // player came back to a match that it no longer held, stood over the way home, and the result
+  // asked for under it was refused, so that the player never read what the match paid.
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  popups->Insist<PopupAlert>([popups, text] {
+    return popups->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+  });
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ constexpr double OwnLinkSilenceSeconds = BrokenLinkSilenceSeconds;
 
 bool IsPaused() { return GameManager::Instance()->Status == GameManager::EStatus::InGamePause; }
 
+/// The master's word that a goal has no hearts left, which ends the match on both screens.
+bool HasAGoalFallenInTheRoom() {
+  namespace Key = RelayHelper::CustomProperty;
+  return std::ranges::any_of(
+      std::array{Key::RemainHeartLowerActor, Key::RemainHeartHigherActor}, [](const char* key) {
+        return RelayHelper::HasRoomProperty(key) &&
+               RelayHelper::GetRoomPropertyOr(key, 1, {0, Match3Config::TotalGoalHp}) == 0;
+      });
+}
+
 }  // namespace
 
 void RelayServer::OnEnable() {
@@ -424,6 +434,13 @@ Task<> RelayServer::MeetHost() {
   if (!_isTryingReconnect) RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::StartGame});
   if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
   TakeActorNumbers();
+  // A goal that the room shows without hearts ended the match on both screens before this one
+  // came back, and the one who stayed, on its result, offers nobody a match that is over. Waited
+  // for, it took every try of the way back, about 45 s, before the claim at home told the result.
+  if (IsAwaitingSnapshot() && HasAGoalFallenInTheRoom()) {
+    EndRejoinAsDecided();
+    co_return;
+  }
   // The held match may have gone on meanwhile, when the other player left again.
   if (IsAwaitingSnapshot()) _snapshotWait = WaitForSnapshot();
 }
