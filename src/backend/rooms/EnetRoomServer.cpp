@@ -37,7 +37,8 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// How long a peer that has just connected may take to say hello before it counts as silent, when
 /// a place is to be freed: a client says it as soon as its link is up, and on a slow, lossy link
 /// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
-/// came, so that newcomers that arrive together do not push each other out.
+/// came, so that newcomers that arrive together do not push each other out, though after any
+/// that has been in no room for longer than this (see `EWayIn`).
 constexpr double HelloGraceSeconds = 2;
 
 /// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
