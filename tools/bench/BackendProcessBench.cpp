@@ -1157,6 +1157,60 @@ BENCHMARK(BackendBesideIdlePeers)
     ->ArgsProduct({{8}, {32}, {0, 1, 2, 3, 4}, {40}})
     ->Apply(OnceOnTheWallClock);
 
+/// Links that open and leave at once, over and over, one socket on each of `networks` /24s
+/// (127.160.0.7, 127.160.1.7 and on): each is let go as soon as its handshake is through, before
+/// a word and without a goodbye, and opened afresh, so that the service holds places for links
+/// that never say hello, which cost nothing, until they make way or their time to say it is out.
+class LinksLeftAtOnce {
+ public:
+  LinksLeftAtOnce(uint16_t port, size_t networks) {
+    for (size_t index = 0; index < networks; ++index) {
+      _links.push_back(std::make_unique<Testing::BarePeer>(
+          port, fmt::format("127.{}.{}.7", 160 + index / 250, index % 250)));
+    }
+    _turns.emplace(std::chrono::milliseconds(5), [this, port] { Open(port); });
+  }
+  size_t Opened() const { return _opened; }
+
+ private:
+  void Open(uint16_t port) {
+    for (const auto& link : _links) {
+      link->Serve([](const RoomMessage::ToClient&) {});
+      if (!link->IsConnected && !link->IsLost) continue;
+      link->Connect(port);
+      ++_opened;
+    }
+  }
+
+  std::vector<std::unique_ptr<Testing::BarePeer>> _links;
+  std::atomic<size_t> _opened = 0;
+  std::optional<Turns> _turns;
+};
+
+/// Links opened and left at once (`LinksLeftAtOnce`) against `orbitile-backend` in its own
+/// process, beside newcomers of the first of their addresses and of another (`Newcomers`): a
+/// newcomer that has said hello is on its way into its room, and none of those links may push it
+/// out. Arguments: the links' networks, and the seconds that the pair plays.
+void BackendBesideLinksLeftAtOnce(benchmark::State& state) {
+  struct Crowd {
+    LinksLeftAtOnce Links;
+    Newcomers Coming;
+  };
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(1)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::unique_ptr<Crowd>(
+            new Crowd{{rooms, static_cast<size_t>(state.range(0))}, {http, rooms, "127.160.0.7"}});
+      },
+      [&](Crowd& crowd) {
+        crowd.Coming.Stop();
+        crowd.Coming.Report(state);
+        state.counters["links_opened"] = static_cast<double>(crowd.Links.Opened());
+      });
+}
+
+BENCHMARK(BackendBesideLinksLeftAtOnce)->Args({64, 20})->Args({600, 20})->Apply(OnceOnTheWallClock);
+
 /// What a crowd floods the room service with, from rooms of its own friends' matches, in
 /// `BackendUnderAFloodOfOneKind`: each a kind that the service holds or passes on.
 enum class EFloodKind : int64_t {
