@@ -1126,29 +1126,44 @@ class Newcomers {
   Turns _turns;
 };
 
+/// A crowd of `Links` beside newcomers of `from` and of another address (`Newcomers`), in the runs
+/// of `RunBesideThePair`: `make` makes the crowd, given the ports of the game server and of the
+/// room service, and `tell` reports what it did, after the newcomers' counts.
+template <typename Links, typename Make, typename Tell>
+void RunBesideNewcomers(benchmark::State& state, std::chrono::seconds play, const std::string& from,
+                        const Make& make, const Tell& tell) {
+  struct Crowd {
+    Links Members;
+    Newcomers Coming;
+  };
+  RunBesideThePair(
+      state, play,
+      [&](uint16_t http, uint16_t rooms) {
+        return std::unique_ptr<Crowd>(new Crowd{make(http, rooms), {http, rooms, from}});
+      },
+      [&](Crowd& crowd) {
+        crowd.Coming.Stop();
+        crowd.Coming.Report(state);
+        tell(crowd.Members);
+      });
+}
+
 /// Idle links against `orbitile-backend` in its own process, beside newcomers of the first idle
 /// address and of another (`Newcomers`): none may be refused while an idle link could make way.
 /// Arguments: the idle addresses, the links of each, the kind (`EIdleKind`), and the seconds that
 /// the pair plays.
 void BackendBesideIdlePeers(benchmark::State& state) {
-  struct Crowd {
-    IdlePeers Idle;
-    Newcomers Coming;
-  };
-  RunBesideThePair(
-      state, std::chrono::seconds(state.range(3)),
+  RunBesideNewcomers<IdlePeers>(
+      state, std::chrono::seconds(state.range(3)), "127.120.0.1",
       [&](uint16_t http, uint16_t rooms) {
-        return std::unique_ptr<Crowd>(
-            new Crowd{{http, rooms, static_cast<size_t>(state.range(0)),
-                       static_cast<size_t>(state.range(1)), static_cast<EIdleKind>(state.range(2))},
-                      {http, rooms, "127.120.0.1"}});
+        return IdlePeers(http, rooms, static_cast<size_t>(state.range(0)),
+                         static_cast<size_t>(state.range(1)),
+                         static_cast<EIdleKind>(state.range(2)));
       },
-      [&](Crowd& crowd) {
-        crowd.Coming.Stop();
-        crowd.Coming.Report(state);
-        state.counters["idle_seated"] = static_cast<double>(crowd.Idle.Seated());
-        state.counters["idle_lost"] = static_cast<double>(crowd.Idle.Lost());
-        state.counters["repeats_sent"] = static_cast<double>(crowd.Idle.RepeatsSent());
+      [&](const IdlePeers& idle) {
+        state.counters["idle_seated"] = static_cast<double>(idle.Seated());
+        state.counters["idle_lost"] = static_cast<double>(idle.Lost());
+        state.counters["repeats_sent"] = static_cast<double>(idle.RepeatsSent());
       });
 }
 
@@ -1192,20 +1207,13 @@ class LinksLeftAtOnce {
 /// newcomer that has said hello is on its way into its room, and none of those links may push it
 /// out. Arguments: the links' networks, and the seconds that the pair plays.
 void BackendBesideLinksLeftAtOnce(benchmark::State& state) {
-  struct Crowd {
-    LinksLeftAtOnce Links;
-    Newcomers Coming;
-  };
-  RunBesideThePair(
-      state, std::chrono::seconds(state.range(1)),
-      [&](uint16_t http, uint16_t rooms) {
-        return std::unique_ptr<Crowd>(
-            new Crowd{{rooms, static_cast<size_t>(state.range(0))}, {http, rooms, "127.160.0.7"}});
+  RunBesideNewcomers<LinksLeftAtOnce>(
+      state, std::chrono::seconds(state.range(1)), "127.160.0.7",
+      [&](uint16_t, uint16_t rooms) {
+        return LinksLeftAtOnce(rooms, static_cast<size_t>(state.range(0)));
       },
-      [&](Crowd& crowd) {
-        crowd.Coming.Stop();
-        crowd.Coming.Report(state);
-        state.counters["links_opened"] = static_cast<double>(crowd.Links.Opened());
+      [&](const LinksLeftAtOnce& links) {
+        state.counters["links_opened"] = static_cast<double>(links.Opened());
       });
 }
 
