@@ -328,6 +328,42 @@ TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherN
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+/// Where links that never say hello come from, beside a player's: its own address, or networks of
+/// their own enough to take every other place.
+struct UnnamedLinks {
+  const char* Name;
+  bool IsOfThePlayersAddress;
+};
+
+class APlayerOnItsWayIn : public RoomServiceBounds,
+                          public testing::WithParamInterface<UnnamedLinks> {};
+
+TEST_P(APlayerOnItsWayIn, OutlastsLinksThatNeverSayHelloThatCameAfterIt) {
+  const bool isOfItsAddress = GetParam().IsOfThePlayersAddress;
+  const size_t bound =
+      isOfItsAddress ? EnetRoomServer::MaxPeersPerAddress : EnetRoomServer::MaxPeers;
+  const auto from = [&](size_t index) {
+    return isOfItsAddress ? std::string("127.3.0.1")
+                          : fmt::format("127.{}.{}.1", 4 + index / 250, index % 250);
+  };
+  // A player says hello; links opened after it, and left at once, fill the places that it may
+  // share with them, all still within the moments that a newcomer is given to say hello.
+  BarePeer& ann = Hello("ann", "127.3.0.1");
+  ASSERT_TRUE(ann.IsLetIn());
+  std::vector<BarePeer*> unnamed;
+  for (size_t index = 1; index <= bound; ++index) unnamed.push_back(&Connected(from(index)));
+  // Each past the bound pushed out the first of them, not the player who came before them all.
+  EXPECT_TRUE(Until([&] { return unnamed[0]->IsLost || ann.IsLost; }));
+  EXPECT_FALSE(ann.IsLost);
+  EXPECT_EQ(std::ranges::count_if(unnamed, &BarePeer::IsLost), 1);
+  EXPECT_TRUE(Enters(ann, CreateRoom{"room", {}, Versus}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomServiceBounds, APlayerOnItsWayIn,
+                         testing::Values(UnnamedLinks{"OfItsAddress", true},
+                                         UnnamedLinks{"OfNetworksOfTheirOwn", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(RoomServiceBounds, PacketsBegunAndNeverFinishedHoldLittleAndTheLargestHonestOnesArrive) {
   // Each of a few peers begins more packets of the largest size that it may send than ENet would
   // hold for it by itself, and finishes none.

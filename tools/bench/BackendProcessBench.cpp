@@ -1126,29 +1126,44 @@ class Newcomers {
   Turns _turns;
 };
 
+/// A crowd of `Links` beside newcomers of `from` and of another address (`Newcomers`), in the runs
+/// of `RunBesideThePair`: `make` makes the crowd, given the ports of the game server and of the
+/// room service, and `tell` reports what it did, after the newcomers' counts.
+template <typename Links, typename Make, typename Tell>
+void RunBesideNewcomers(benchmark::State& state, std::chrono::seconds play, const std::string& from,
+                        const Make& make, const Tell& tell) {
+  struct Crowd {
+    Links Members;
+    Newcomers Coming;
+  };
+  RunBesideThePair(
+      state, play,
+      [&](uint16_t http, uint16_t rooms) {
+        return std::unique_ptr<Crowd>(new Crowd{make(http, rooms), {http, rooms, from}});
+      },
+      [&](Crowd& crowd) {
+        crowd.Coming.Stop();
+        crowd.Coming.Report(state);
+        tell(crowd.Members);
+      });
+}
+
 /// Idle links against `orbitile-backend` in its own process, beside newcomers of the first idle
 /// address and of another (`Newcomers`): none may be refused while an idle link could make way.
 /// Arguments: the idle addresses, the links of each, the kind (`EIdleKind`), and the seconds that
 /// the pair plays.
 void BackendBesideIdlePeers(benchmark::State& state) {
-  struct Crowd {
-    IdlePeers Idle;
-    Newcomers Coming;
-  };
-  RunBesideThePair(
-      state, std::chrono::seconds(state.range(3)),
+  RunBesideNewcomers<IdlePeers>(
+      state, std::chrono::seconds(state.range(3)), "127.120.0.1",
       [&](uint16_t http, uint16_t rooms) {
-        return std::unique_ptr<Crowd>(
-            new Crowd{{http, rooms, static_cast<size_t>(state.range(0)),
-                       static_cast<size_t>(state.range(1)), static_cast<EIdleKind>(state.range(2))},
-                      {http, rooms, "127.120.0.1"}});
+        return IdlePeers(http, rooms, static_cast<size_t>(state.range(0)),
+                         static_cast<size_t>(state.range(1)),
+                         static_cast<EIdleKind>(state.range(2)));
       },
-      [&](Crowd& crowd) {
-        crowd.Coming.Stop();
-        crowd.Coming.Report(state);
-        state.counters["idle_seated"] = static_cast<double>(crowd.Idle.Seated());
-        state.counters["idle_lost"] = static_cast<double>(crowd.Idle.Lost());
-        state.counters["repeats_sent"] = static_cast<double>(crowd.Idle.RepeatsSent());
+      [&](const IdlePeers& idle) {
+        state.counters["idle_seated"] = static_cast<double>(idle.Seated());
+        state.counters["idle_lost"] = static_cast<double>(idle.Lost());
+        state.counters["repeats_sent"] = static_cast<double>(idle.RepeatsSent());
       });
 }
 
@@ -1156,6 +1171,53 @@ BENCHMARK(BackendBesideIdlePeers)
     ->ArgsProduct({{1}, {32}, {0, 1, 2, 3, 4}, {40}})
     ->ArgsProduct({{8}, {32}, {0, 1, 2, 3, 4}, {40}})
     ->Apply(OnceOnTheWallClock);
+
+/// Links that open and leave at once, over and over, one socket on each of `networks` /24s
+/// (127.160.0.7, 127.160.1.7 and on): each is let go as soon as its handshake is through, before
+/// a word and without a goodbye, and opened afresh, so that the service holds places for links
+/// that never say hello, which cost nothing, until they make way or their time to say it is out.
+class LinksLeftAtOnce {
+ public:
+  LinksLeftAtOnce(uint16_t port, size_t networks) {
+    for (size_t index = 0; index < networks; ++index) {
+      _links.push_back(std::make_unique<Testing::BarePeer>(
+          port, fmt::format("127.{}.{}.7", 160 + index / 250, index % 250)));
+    }
+    _turns.emplace(std::chrono::milliseconds(5), [this, port] { Open(port); });
+  }
+  size_t Opened() const { return _opened; }
+
+ private:
+  void Open(uint16_t port) {
+    for (const auto& link : _links) {
+      link->Serve([](const RoomMessage::ToClient&) {});
+      if (!link->IsConnected && !link->IsLost) continue;
+      link->Connect(port);
+      ++_opened;
+    }
+  }
+
+  std::vector<std::unique_ptr<Testing::BarePeer>> _links;
+  std::atomic<size_t> _opened = 0;
+  std::optional<Turns> _turns;
+};
+
+/// Links opened and left at once (`LinksLeftAtOnce`) against `orbitile-backend` in its own
+/// process, beside newcomers of the first of their addresses and of another (`Newcomers`): a
+/// newcomer that has said hello is on its way into its room, and none of those links may push it
+/// out. Arguments: the links' networks, and the seconds that the pair plays.
+void BackendBesideLinksLeftAtOnce(benchmark::State& state) {
+  RunBesideNewcomers<LinksLeftAtOnce>(
+      state, std::chrono::seconds(state.range(1)), "127.160.0.7",
+      [&](uint16_t, uint16_t rooms) {
+        return LinksLeftAtOnce(rooms, static_cast<size_t>(state.range(0)));
+      },
+      [&](const LinksLeftAtOnce& links) {
+        state.counters["links_opened"] = static_cast<double>(links.Opened());
+      });
+}
+
+BENCHMARK(BackendBesideLinksLeftAtOnce)->Args({64, 20})->Args({600, 20})->Apply(OnceOnTheWallClock);
 
 /// What a crowd floods the room service with, from rooms of its own friends' matches, in
 /// `BackendUnderAFloodOfOneKind`: each a kind that the service holds or passes on.

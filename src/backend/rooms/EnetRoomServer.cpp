@@ -37,7 +37,8 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// How long a peer that has just connected may take to say hello before it counts as silent, when
 /// a place is to be freed: a client says it as soon as its link is up, and on a slow, lossy link
 /// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
-/// came, so that newcomers that arrive together do not push each other out.
+/// came, so that newcomers that arrive together do not push each other out, though after any
+/// that has been in no room for longer than this (see `EWayIn`).
 constexpr double HelloGraceSeconds = 2;
 
 /// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
@@ -482,27 +483,43 @@ struct EnetRoomServer::Network {
     return Service.HasSaidHello(entry.Id) ? EUse::Roomless : EUse::Silent;
   }
 
+  /// Among the peers in no room, those on their way in, a newcomer that has yet to say hello or a
+  /// player in no room for less than that grace, make way after those that are not: first one
+  /// that has yet to say hello, then a player. A player on its way into a room has said who it
+  /// is, which costs an account, and a link that never says hello costs nothing: ranked with it
+  /// by when each came, a player that had just said hello was pushed out by the links that came
+  /// after it, so that one address, or as many networks as there are places, that opened links
+  /// and left them at once kept out every newcomer that took longer than those links' round of
+  /// the places to reach its room.
+  enum class EWayIn { No, Unnamed, Named };
+
   /// Of the candidates, one of the network that holds the most places goes, and of those the one
   /// of least use: the one that has been silent longest, or in no room longest, or alone longest in
   /// a room that no second player entered (which holds nobody's match, and would otherwise let a
   /// few accounts keep everybody out for as long as they like), or in a match whose players have
   /// all been silent past `IdleMatchSeconds`, the longest so, or, in a match, the one from which
-  /// nothing has been heard for longest.
+  /// nothing has been heard for longest; in no room, those on their way in last (`EWayIn`).
   template <typename Filter>
   bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
     ENetPeer* chosen = nullptr;
-    std::tuple<int64_t, EUse, double> chosenRank;
+    std::tuple<int64_t, EUse, EWayIn, double> chosenRank;
     const double now = Now();
     for (const auto& [peer, entry] : Peers) {
       EUse use = UseOf(entry);
       if (!isCandidate(peer, entry, use)) continue;
-      if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) use = EUse::Roomless;
+      EWayIn wayIn = EWayIn::No;
+      if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) {
+        use = EUse::Roomless;
+        wayIn = EWayIn::Unnamed;
+      } else if (use == EUse::Roomless && now - entry.LastInRoom < HelloGraceSeconds) {
+        wayIn = EWayIn::Named;
+      }
       const double since = use == EUse::Silent        ? entry.ConnectedAt
                            : use == EUse::Roomless    ? entry.LastInRoom
                            : use == EUse::Playing     ? entry.LastHeard
                            : use == EUse::IdleInMatch ? *Service.RoomLastHeard(entry.Id)
                                                       : entry.AloneSince.value_or(now);
-      const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
+      const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, wayIn, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
       chosenRank = rank;
