@@ -161,6 +161,28 @@ TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
   ExpectCountersOfTheBackend();
 }
 
+TEST_F(ShopTabTest, ABoxOpenedAgainCountsTheFirstBoxsGoldInBeforeItsOwnAndNeverBack) {
+  StartWithDiamonds(200);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
+  OpenEveryCard();
+  const int afterTheFirst = StoredGold();
+  Do("tap btnOpenAgain\nuntil objRewardView");
+  // While the second box opens, the top bar holds what the first one gave.
+  EXPECT_EQ(Gold(), ToText(afterTheFirst));
+  Do("wait 1\ntap btnOpenAll\nwait 1");
+  ASSERT_GT(StoredGold(), afterTheFirst);
+  Do("tap resultView/btnOk");
+  int shown = afterTheFirst;
+  for (int frame = 0; frame < 40; ++frame) {
+    Do("wait 0.05");
+    const int now = std::stoi(Gold());
+    EXPECT_GE(now, shown) << "the gold counted back at frame " << frame;
+    shown = now;
+  }
+  EXPECT_EQ(shown, StoredGold());
+}
+
 TEST_F(ShopTabTest, ABoxIsPaidForInItsOwnCurrency) {
   StartWithDiamonds(50);
   Show(Goods::Royal);

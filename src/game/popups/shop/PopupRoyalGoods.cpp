@@ -139,6 +139,10 @@ Task<> PopupRoyalGoods::RunPurchase(BoxRewardType type, std::string openAgainId)
   if (!box) co_return Log::Error("The player's class has no box of type {}", ToInt(type));
 
   ScopedFlag purchasing(_isPurchasing);
+  // A box opened again sends the last one's currencies flying to the top bar as it asks; this
+  // answer would end their flight on its own box's total, which then counted back down as its
+  // own flight began.
+  co_await RewardManager::Instance()->AwaitLanding();
   const Ref<PopupManager> popups = PopupManager::Instance();
   const ResponseData response = co_await popups->WhileLoading(
       Server::Instance()->PurchaseBox(ServerModel::Instance()->Token(), box->Name, openAgainId));
