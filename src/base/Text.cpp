@@ -211,6 +211,12 @@ bool IsDigit(char32_t codePoint) {
 
 bool IsLetterOrDigit(char32_t codePoint) { return IsLetter(codePoint) || IsDigit(codePoint); }
 
+bool IsShownLetterOrDigit(char32_t codePoint) {
+  // A letter that is ignorable by default is drawn as nothing where it stands alone.
+  return IsLetterOrDigit(codePoint) &&
+         !utf8proc_get_property(static_cast<utf8proc_int32_t>(codePoint))->ignorable;
+}
+
 bool IsWhiteSpace(char32_t codePoint) {
   constexpr char32_t NextLine = 0x85;
   return (codePoint >= '\t' && codePoint <= '\r') || codePoint == NextLine ||

@@ -115,6 +115,8 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 bool IsLetter(char32_t codePoint);
 bool IsDigit(char32_t codePoint);
 bool IsLetterOrDigit(char32_t codePoint);
+/// A letter or digit that shows: not one of the Hangul fillers, letters that are drawn as nothing.
+bool IsShownLetterOrDigit(char32_t codePoint);
 bool IsWhiteSpace(char32_t codePoint);
 bool IsControl(char32_t codePoint);
 

@@ -755,7 +755,12 @@ TEST_F(SessionTest, OnlyTheFirstNicknameIsFree) {
     return CodeOf(ann, "/account/profile/nickname/update", {{"nickname", name}});
   };
   SetCurrency(ann, {{"dia_free", 99}});
-  for (const char* bad : {"", "a b", "ninechars", "x';--", "null"}) EXPECT_EQ(rename(bad), 10105);
+  // Hangul fillers are letters that show nothing: a name of them, or with them, looks empty or
+  // spaced.
+  for (const char* bad : {"", "a b", "ninechars", "x';--", "null", "\u3164\u3164", "별\u3164빛",
+                          "\u115F\u1160", "A\uFFA0"}) {
+    EXPECT_EQ(rename(bad), 10105) << bad;
+  }
   EXPECT_EQ(rename("별빛7"), 0);
   EXPECT_EQ(rename("Ann"), 10310);
   SetCurrency(ann, {{"dia_ios", 5}});

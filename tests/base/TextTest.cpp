@@ -92,6 +92,13 @@ TEST(Text, CountsAndHashesUtf16Units) {
   EXPECT_EQ(ToUtf32("a\xE2\x82"), U"a\uFFFD\uFFFD");
   EXPECT_EQ(TruncateUtf16("한😀", 2), "한");
   EXPECT_TRUE(IsLetter(U'あ') && IsDigit(U'３') && !IsLetterOrDigit(U'😀'));
+  // The Hangul fillers are letters that show nothing.
+  for (const char32_t letter : std::u32string_view(U"あ한Ωß７")) {
+    EXPECT_TRUE(IsShownLetterOrDigit(letter)) << uint32_t{letter};
+  }
+  for (const char32_t filler : std::u32string_view(U"\u115F\u1160\u3164\uFFA0")) {
+    EXPECT_TRUE(IsLetter(filler) && !IsShownLetterOrDigit(filler)) << uint32_t{filler};
+  }
   // Stored file names depend on this value.
   EXPECT_EQ(TextHash("foobar"), static_cast<int32_t>(0xbf9cf968));
 }

@@ -408,7 +408,8 @@ TEST_F(BoardPlayTest, TwoTapsSwitchAnyTwoBlocks) {
 
 // Both clients play each swap of a board, each at its own frame times; a cascade must end on the
 // same board at any of them. Where two blocks of a falling column landed at one time, the frames
-// once decided which landed first and so which of their matches was made.
+// once decided which landed first and so which of their matches was made. A galaxy block's merge
+// waits for its move and for the board to rest, which a frame sees: it must end there too.
 TEST_F(BoardPlayTest, ACascadeEndsOnTheSameBoardWhateverTheFrameTimes) {
   struct Case {
     std::string Board;
@@ -424,12 +425,14 @@ TEST_F(BoardPlayTest, ACascadeEndsOnTheSameBoardWhateverTheFrameTimes) {
   std::mt19937 random(23);
   const auto pick = [&](int count) { return std::uniform_int_distribution(0, count - 1)(random); };
   const int columns = StageData::ColCount;
+  constexpr int Galaxy = 5;
   while (cases.size() < 40) {
     std::vector<int> types(StageData::BlockTotal);
     for (int& type : types) type = pick(5);
     const auto lined = [&](const std::vector<int>& board) {
       for (const int cell : IndexUtil::AllIndexes()) {
         const int column = cell % columns;
+        if (board[cell] == Galaxy) continue;
         if (column + 2 < columns && board[cell] == board[cell + 1] &&
             board[cell] == board[cell + 2])
           return true;
@@ -440,20 +443,25 @@ TEST_F(BoardPlayTest, ACascadeEndsOnTheSameBoardWhateverTheFrameTimes) {
       return false;
     };
     if (lined(types)) continue;
+    // Every other board has a galaxy block, swapped with a neighbour: it merges into that block.
+    const int galaxy = pick(2) == 0 ? pick(StageData::BlockTotal) : -1;
+    if (galaxy >= 0) types[galaxy] = Galaxy;
     std::vector<std::pair<int, int>> swaps;
     for (const int cell : IndexUtil::AllIndexes()) {
       for (const int other : {cell + 1, cell + columns}) {
         if (other >= StageData::BlockTotal || (other == cell + 1 && other % columns == 0)) continue;
         std::vector<int> swapped = types;
         std::swap(swapped[cell], swapped[other]);
-        if (lined(swapped)) swaps.emplace_back(cell, other);
+        const bool merges = cell == galaxy || other == galaxy;
+        if (merges || (galaxy < 0 && lined(swapped))) swaps.emplace_back(cell, other);
       }
     }
     if (swaps.empty()) continue;
     Case made;
     for (const int type : types) {
-      made.Board +=
-          std::string(1, "rygbp"[type]) + (pick(3) == 0 ? std::to_string(1 + pick(5)) : "") + " ";
+      made.Board += type == Galaxy ? "G "
+                                   : std::string(1, "rygbp"[type]) +
+                                         (pick(3) == 0 ? std::to_string(1 + pick(5)) : "") + " ";
     }
     for (int column = 0; column < columns; ++column) {
       std::string refill;
@@ -482,7 +490,8 @@ TEST_F(BoardPlayTest, ACascadeEndsOnTheSameBoardWhateverTheFrameTimes) {
     Settle();
     std::string board;
     for (const int cell : IndexUtil::AllIndexes()) {
-      board += Format("{0}:{1} ", ToInt(Block(cell).Type), Block(cell).Level);
+      board += Format("{0}:{1}:{2} ", ToInt(Block(cell).Type), Block(cell).Level,
+                      Block(cell).GalaxyPower);
     }
     return board;
   };

@@ -58,7 +58,7 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   Do("until PopupNickname\nwait 0.5\nback\ntap 360 20\nwait 0.5");
   EXPECT_EQ(TextOf("inputPlaceholder"), LocaleUtil::ToLocale("POPUP_NICKNAME_CONTENTS"));
 
-  for (const char* name : {"a b", "no!"}) {
+  for (const char* name : {"a b", "no!", "\u3164\u3164", "별\u3164빛"}) {
     Enter(name);
     Do("tap btnSubmit");
     DismissAlert();

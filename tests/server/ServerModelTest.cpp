@@ -8,9 +8,14 @@
 
 #include "base/Text.h"
 #include "game/app/UserTokenManager.h"
+#include "game/data/statics/Statics.h"
+#include "game/events/UserDataManager.h"
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/skills/EBlockSkillTypeExtension.h"
+#include "protocol/sheets/SheetBook.h"
+#include "support/ExpectedErrors.h"
 #include "support/GameTest.h"
 
 namespace Lumaris {
@@ -237,6 +242,32 @@ TEST_F(ServerModelTest, ADeckNumberPastTheSkillsIsNoSkillNeverAnotherOne) {
     EXPECT_EQ(deck.at(colour), EBlockSkillType::None) << ToInt(colour);
   }
   EXPECT_EQ(deck.at(EBlockType::NormalPurple), EBlockSkillType::Ice);
+}
+
+// A tower id held in a narrower type would name the tower of its lowest byte: 257 would be Fire.
+TEST_F(ServerModelTest, ATowerIdPastWhatATowerTypeHoldsNamesNoTower) {
+  Testing::AllowError("has no block_skill row");
+  const Json sheets =
+      SheetBook::Load(SheetBook::ShippedFolder()).ToJson({"block_skill", "block_lv", "system"});
+  for (const auto& [name, rows] : sheets.Members()) Statics::Instance()->ParseStatics(name, rows);
+  const auto towers = [&](int64_t id) {
+    model->UserInit.Tower.Blocks.clear();
+    Route(Format(R"({{"tower":{{"blocks":[{{"id":{0},"lv":2,"exp":99999}}]}}}})", id));
+    return std::tuple(model->GetCriticalDamage(),
+                      UserDataManager::Instance()->GetUpdatableTowerIds(),
+                      EBlockSkillTypeExtension::ToRareness(id));
+  };
+  const auto [noneDamage, noneUpdatable, noneRareness] = towers(0);
+  const auto [fireDamage, fireUpdatable, fireRareness] = towers(1);
+  ASSERT_GT(fireDamage, noneDamage);
+  ASSERT_THAT(fireUpdatable, ElementsAre(1));
+  for (const int64_t id : {int64_t{257}, int64_t{256 + 22}, int64_t{-255}, (int64_t{1} << 32) + 1,
+                           (int64_t{1} << 40) + 48}) {
+    EXPECT_EQ(EBlockSkillTypeExtension::FromId(id), EBlockSkillType::None) << id;
+    EXPECT_EQ(towers(id),
+              std::tuple(noneDamage, std::vector<int>{}, EBlockSkillRareness::NotDefined))
+        << id;
+  }
 }
 
 TEST_F(ServerModelTest, KeyValueEntriesAccumulateApartFromTheAnswer) {

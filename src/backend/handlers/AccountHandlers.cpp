@@ -26,7 +26,7 @@ constexpr int ReportsKept = 10'000;
 bool IsValidNickname(const Request& request, const std::string& name) {
   const int maxLength = ToInt(request.Sheets.Setting("nickname_max_length", "8"));
   return !IsNullOrEmpty(name) && Utf16Length(name) <= maxLength &&
-         std::ranges::all_of(ToUtf32(name), IsLetterOrDigit);
+         std::ranges::all_of(ToUtf32(name), IsShownLetterOrDigit);
 }
 
 int DepthOf(const Json& node) {

@@ -139,8 +139,7 @@ void UserDataManager::PublishNewTowers() {
 std::vector<int> UserDataManager::GetUpdatableTowerIds() const {
   std::vector<int> ids;
   for (const Models::Block& tower : ServerModel::Instance()->UserInit.Tower.Blocks) {
-    const auto rareness =
-        EBlockSkillTypeExtension::ToRareness(static_cast<EBlockSkillType>(tower.Id));
+    const auto rareness = EBlockSkillTypeExtension::ToRareness(tower.Id);
     if (rareness == EBlockSkillRareness::NotDefined) continue;
     const int need =
         Statics::Instance()->GetRequiredDeckCountByClass(rareness, SaturateToInt(tower.Lv));

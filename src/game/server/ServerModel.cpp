@@ -116,7 +116,7 @@ int ServerModel::GetCriticalDamage() const {
   int64_t upgrades = 0;
   for (const Models::Block& block : UserInit.Tower.Blocks) {
     const EBlockSkillRareness rareness =
-        statics->GetBlockSkillRarenessBySkillType(static_cast<EBlockSkillType>(block.Id));
+        statics->GetBlockSkillRarenessBySkillType(EBlockSkillTypeExtension::FromId(block.Id));
     if (rareness == EBlockSkillRareness::NotDefined) continue;
     upgrades += int64_t{SaturateToInt(block.Lv)} - statics->GetInitialClassByRareness(rareness);
   }

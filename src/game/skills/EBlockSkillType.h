@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "game/Namespace.h"
 
@@ -63,6 +65,16 @@ enum class EBlockSkillType : uint8_t {
 
 /// The skills are numbered from 1 to this, without gaps.
 inline constexpr int BlockSkillTypeCount = 50;
+
+namespace EBlockSkillTypeExtension {
+/// The type that a tower id from a server or a sheet names: `None`, which names no tower, for an id
+/// that the type cannot hold, where a cast would name the tower of its lowest byte.
+constexpr EBlockSkillType FromId(int64_t id) {
+  return std::in_range<std::underlying_type_t<EBlockSkillType>>(id)
+             ? static_cast<EBlockSkillType>(id)
+             : EBlockSkillType::None;
+}
+}  // namespace EBlockSkillTypeExtension
 
 enum class EBlockSkillRareness {
   NotDefined = -1,

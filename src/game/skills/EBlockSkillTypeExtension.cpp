@@ -80,11 +80,13 @@ EBlockSkillRareness ToRareness(std::string_view text) {
   return text == "legend" ? EBlockSkillRareness::Legend : EBlockSkillRareness::NotDefined;
 }
 
-EBlockSkillRareness ToRareness(EBlockSkillType type) {
-  const auto row = Statics::Instance()->GetBlockSkillType(type);
+EBlockSkillRareness ToRareness(EBlockSkillType type) { return ToRareness(int64_t{ToInt(type)}); }
+
+EBlockSkillRareness ToRareness(int64_t id) {
+  const auto row = Statics::Instance()->GetBlockSkillType(FromId(id));
   if (row) return static_cast<EBlockSkillRareness>(row->Rareness);
   static Log::Unknowns unknown;
-  unknown.Error(ToInt(type), "[BlockSkill] {} has no block_skill row", type);
+  unknown.Error(id, "[BlockSkill] {} has no block_skill row", id);
   return EBlockSkillRareness::NotDefined;
 }
 

@@ -36,6 +36,8 @@ EEffectType GetGaugeBlockMaxEffect(EBlockSkillType type);
 EBlockSkillRareness ToRareness(std::string_view text);
 /// `NotDefined`, and logged, for a type without a row.
 EBlockSkillRareness ToRareness(EBlockSkillType type);
+/// As for the type that the id names (`FromId`); an id that names none is logged as it came.
+EBlockSkillRareness ToRareness(int64_t id);
 /// -1, 0 or 1: by rareness, then by number.
 int CompareRareness(EBlockSkillType lhs, EBlockSkillType rhs);
 /// A card's class, counted from 1 at the class that its rareness starts with.

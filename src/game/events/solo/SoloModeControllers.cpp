@@ -47,7 +47,7 @@ TutorialManager::ETutorialType SoloModeControllerBase::GetTutorialType() const {
 }
 
 void SoloModeControllerSupportTower::ReadEvent(const StaticEvents& edition) {
-  SupportSkillType = static_cast<EBlockSkillType>(edition.SubType);
+  SupportSkillType = EBlockSkillTypeExtension::FromId(edition.SubType);
 }
 
 void SoloModeControllerSupportTower::ReadNumbers(const Json& numbers) {

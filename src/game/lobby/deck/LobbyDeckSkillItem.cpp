@@ -106,8 +106,12 @@ void LobbyDeckSkillItem::SetExtraButtonVisible(bool isVisible) {
   if (!isVisible) return ProjectExtensionMethod::RemoveCanvasAndGraphicRaycaster(GetNode());
 
   OwnNode().GetComponentInParent<LobbyDeckScrollView>()->Reveal(*this);
+  // In the deck lesson only Use works, and the buttons that do nothing there look so.
+  const bool isLesson = TutorialManager::IsDeckChangeTutorial();
+  btnUpgrade->SetInteractable(!isLesson);
+  btnInfo->SetInteractable(!isLesson);
   // The tutorial has lifted it higher already.
-  if (TutorialManager::IsDeckChangeTutorial()) return;
+  if (isLesson) return;
   ProjectExtensionMethod::AddCanvasAndGraphicRaycaster(GetNode(), DeckSortingOrder::OpenItem);
 }
 

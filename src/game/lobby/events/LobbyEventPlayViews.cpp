@@ -38,7 +38,7 @@ void LobbyEventSolo::InitEventUi(const EventRow& edition) {
   if (edition) {
     txtEventSeason->SetText(
         Format("{0} {1}", LocaleUtil::ToLocale("LOBBY_EVENT_SEASON_TEXT"), edition->Seq));
-    _supportTowerType = static_cast<EBlockSkillType>(edition->SubType);
+    _supportTowerType = EBlockSkillTypeExtension::FromId(edition->SubType);
     imgSupportTower->SetSprite(EBlockSkillTypeExtension::ToUiSprite(_supportTowerType));
     SetButtonAction(btnTowerInfo, [this] { OnBtnTowerInfoClicked(); });
   } else {

@@ -35,7 +35,7 @@ void LobbyEventUserInfo::SetUp(EGameType gameType, const Models::EventGroupUserI
   for (size_t slot = 0; slot < skillItems.size(); ++slot) {
     skillItems[slot]->SetActive(slot < member.MatchDeck.size());
     if (slot >= member.MatchDeck.size()) continue;
-    skillItems[slot]->SetUp(gameType, static_cast<EBlockSkillType>(member.MatchDeck[slot].Id));
+    skillItems[slot]->SetUp(gameType, EBlockSkillTypeExtension::FromId(member.MatchDeck[slot].Id));
     skillItems[slot]->GetNode()->SetLocalScale(TowerScale);
   }
 }

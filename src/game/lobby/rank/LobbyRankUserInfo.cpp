@@ -27,7 +27,7 @@ void LobbyRankUserInfo::SetUp(EGameType type, const std::string& nickname, int t
   for (size_t i = 0; i < skillItems.size(); ++i) {
     skillItems[i]->SetActive(i < deck.size());
     if (i >= deck.size()) continue;
-    skillItems[i]->SetUp(type, static_cast<EBlockSkillType>(deck[i].Id));
+    skillItems[i]->SetUp(type, EBlockSkillTypeExtension::FromId(deck[i].Id));
     skillItems[i]->GetNode()->SetLocalScale(1);
   }
 }

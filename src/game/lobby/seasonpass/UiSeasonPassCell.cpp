@@ -64,7 +64,7 @@ void UiSeasonPassCell::Track::ShowReward(const std::string& expression) {
   const bool isTower = Reward->Type == ERewardKind::Block;
   if (isTower) {
     const int tower = CountInfo::IntValueOf(Reward->SubIdCountInfo);
-    TowerLook::Show(Icon, TowerIcon, static_cast<EBlockSkillType>(tower));
+    TowerLook::Show(Icon, TowerIcon, EBlockSkillTypeExtension::FromId(tower));
   } else if (Reward->Type == ERewardKind::SimpleItem &&
              Reward->SimpleItemKey == RewardInfo::SimpleItemKey::coop_key) {
     // Keys have no reward picture of their own.

@@ -99,9 +99,8 @@ void DailyGoodsItem::ShowReward() {
     return txtRewardCount->GetRect()->SetAnchoredPosition({0, 0});
   }
   imgTowerBg->SetSprite(EBlockSkillTypeExtension::ToUiSprite(
-      isTower
-          ? EBlockSkillTypeExtension::ToRareness(static_cast<EBlockSkillType>(_rewardInfo.SubId))
-          : EBlockSkillRareness::Normal));
+      isTower ? EBlockSkillTypeExtension::ToRareness(_rewardInfo.SubId)
+              : EBlockSkillRareness::Normal));
   txtGoodsName->SetKey(Format(look->NameKey, _rewardInfo.SubId));
   imgReward->GetRect()->SetSize(Vec2(look->PictureSide));
   txtRewardCount->GetRect()->SetAnchoredPosition({0, look->CountY});
@@ -174,7 +173,7 @@ Task<> DailyGoodsItem::DisplayReward(RewardParser::Reward reward) {
     co_await rewards->DisplayBoxReward(static_cast<BoxRewardType>(KindOf(reward)), "");
   } else if (reward.Type == RewardType::block) {
     const RewardData cards{RewardData::EContentsType::TowerReward,
-                           static_cast<EBlockSkillType>(reward.SubId), reward.Count};
+                           EBlockSkillTypeExtension::FromId(reward.SubId), reward.Count};
     co_await rewards->DisplayBlockReward({cards});
   }
 }

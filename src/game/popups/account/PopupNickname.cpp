@@ -63,7 +63,8 @@ void PopupNickname::OnDimmedBgClicked() {
 bool PopupNickname::ValidCheck(const std::string& name) const {
   const std::string& current = ServerModel::Instance()->UserInit.Account.Profile.Nickname;
   if (IsNullOrEmpty(name) || (_isNicknameChangePopup && name == current)) return false;
-  return std::ranges::all_of(ToUtf32(name), IsLetterOrDigit) && Utf16Length(name) <= MaxLength();
+  return std::ranges::all_of(ToUtf32(name), IsShownLetterOrDigit) &&
+         Utf16Length(name) <= MaxLength();
 }
 
 Task<> PopupNickname::OnSubmitClicked() {

@@ -62,7 +62,7 @@ void SettingTabMatchHistoryItemSkillUi::BindFields(Fields& fields) {
 }
 
 void SettingTabMatchHistoryItemSkillUi::SetUp(int blockSkillType) {
-  const auto type = static_cast<EBlockSkillType>(blockSkillType);
+  const auto type = EBlockSkillTypeExtension::FromId(blockSkillType);
   const EBlockSkillRareness rareness = EBlockSkillTypeExtension::ToRareness(type);
   imgSkillType->SetSprite(EBlockSkillTypeExtension::ToUiSprite(type));
   imgClassBg->SetSprite(EBlockSkillTypeExtension::ToUiSprite(rareness));

@@ -165,8 +165,8 @@ RewardManager::Rewards RewardManager::ParseServerReward(
   Rewards rewards;
   const Json changes = ServerModel::Instance()->GetTowerDiff();
   for (const Json& change : changes.Items()) {
-    rewards.push_back(
-        {contentsType, static_cast<EBlockSkillType>(change.GetInt("id")), change.GetInt("exp")});
+    rewards.push_back({contentsType, EBlockSkillTypeExtension::FromId(change.GetInt("id")),
+                       change.GetInt("exp")});
   }
   if (PendingOf(Gold) > 0) {
     rewards.push_back({.ContentsType = RewardData::EContentsType::Gold, .Count = PendingOf(Gold)});

@@ -61,7 +61,7 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   // For anything but a tower the button stays, as the template shows it, without an action.
   if (reward.Type != RewardParser::RewardType::block) return;
 
-  const auto tower = static_cast<EBlockSkillType>(reward.SubId);
+  const auto tower = EBlockSkillTypeExtension::FromId(reward.SubId);
   imgRewardClass->SetActive(true);
   TowerLook::ShowAtNativeSize(imgRewardClass, imgReward, tower);
   SetButtonAction(btnInfo, [tower] { PopupManager::Instance()->ShowPopupSkillInfo(tower, true); });

@@ -166,8 +166,8 @@ PopupRoyalGoods::SampleGroups PopupRoyalGoods::GetSamplingData(const RewardInfos
     for (const RewardInfo& target : reward.SamplingTargets) {
       if (!target.IsSimple(RewardInfo::ESimpleRewardType::Block)) continue;
       towers.push_back(target);
-      const EBlockSkillRareness rareness = EBlockSkillTypeExtension::ToRareness(
-          static_cast<EBlockSkillType>(CountInfo::IntValueOf(target.BlockId)));
+      const EBlockSkillRareness rareness =
+          EBlockSkillTypeExtension::ToRareness(CountInfo::IntValueOf(target.BlockId));
       if (groupRareness == EBlockSkillRareness::NotDefined) groupRareness = rareness;
       if (rareness != groupRareness) {
         Log::Error("sampling data has different rareness item in sampling group");

@@ -1,5 +1,6 @@
 #include "game/popups/shop/RoyalGoodsTowerInfo.h"
 
+#include "base/OrderedMap.h"
 #include "base/Text.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
@@ -43,15 +44,19 @@ void RoyalGoodsTowerInfo::SetUp(EBlockSkillRareness rareness, const std::vector<
                                 int index, int totalCount) {
   _rareness = rareness;
   txtTitle->SetKey("TOWER_INFO_BUBBLE_TITLE");
-  const int count = std::ssize(towers);
+  // Each entry of the group is as likely as another: a tower listed more than once is shown once,
+  // with the chance of all its entries, so that its card tells its chance and the cards stay few.
+  OrderedMap<EBlockSkillType, int> entries;
+  for (const RewardInfo& tower : towers) {
+    ++entries[EBlockSkillTypeExtension::FromId(CountInfo::IntValueOf(tower.BlockId))];
+  }
+  const int count = std::ssize(entries);
   SetItemCount(count);
   if (count == 0) return;
 
-  const std::string chance = Format("{0}%", 100.f / count);
-  for (int i = 0; i < count; ++i) {
-    _items[i]->SetUp(static_cast<EBlockSkillType>(CountInfo::IntValueOf(towers[i].BlockId)),
-                     chance);
-    _items[i]->SetActive(true);
+  for (int i = 0; const auto& [type, times] : entries) {
+    _items[i]->SetUp(type, Format("{0}%", 100.f * times / std::ssize(towers)));
+    _items[i++]->SetActive(true);
   }
   FitBubble(count);
   imgBubble->GetRect()->SetPivot({PivotOf(index, totalCount), 0});

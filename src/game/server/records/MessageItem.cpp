@@ -81,8 +81,8 @@ IconAndText DescribeCards(const RewardInfos& rewards) {
   }
   for (const RewardInfo& reward : rewards) {
     if (reward.SimpleRewardType != EItem::Block) continue;
-    const EBlockSkillRareness rareness = EBlockSkillTypeExtension::ToRareness(
-        static_cast<EBlockSkillType>(CountInfo::IntValueOf(reward.BlockId)));
+    const EBlockSkillRareness rareness =
+        EBlockSkillTypeExtension::ToRareness(CountInfo::IntValueOf(reward.BlockId));
     if (rareness != EBlockSkillRareness::NotDefined) {
       return CardsOf(rareness, CountInfo::IntValueOf(rewards.front().SimpleRewardCountInfo));
     }

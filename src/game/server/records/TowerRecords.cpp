@@ -24,7 +24,7 @@ void Block::Fields(FieldVisitor& field) {
 int Skill::CurrentExp() const {
   const auto statics = Statics::Instance();
   const EBlockSkillRareness rareness =
-      statics->GetBlockSkillRarenessBySkillType(static_cast<EBlockSkillType>(Id));
+      statics->GetBlockSkillRarenessBySkillType(EBlockSkillTypeExtension::FromId(Id));
   int64_t cards = Exp;
   if (rareness == EBlockSkillRareness::NotDefined) return SaturateToInt(cards);
   for (int level = statics->GetMinClassLevelByRareness(rareness); level < Lv; ++level) {
