@@ -14,9 +14,12 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3BridgeData.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/arrangement/BlockArranger.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/stage/StageData.h"
@@ -27,6 +30,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "realtime/RelayTest.h"
+#include "stage/MatchStage.h"
 #include "support/ScreenTree.h"
 
 namespace Lumaris {
@@ -887,17 +891,39 @@ class OpponentsBuild : public RelayTest {
   }
 };
 
-// The word came before this side's link broke, and the rejoin into the room where the peer waits
-// keeps it: wiped by the return, it left the start that then waited for it waiting until it
-// counted the peer as gone.
-TEST_F(OpponentsBuild, IsStillKnownOnceThisSideIsBackInTheRoom) {
+/// The game's own start, as guest: it builds the match, says so, and waits for the peer's word.
+class OpponentsBuildAtTheStart : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    Await(LoadingView::InitializeAssetInstance(false));
+    Await(LobbyMain::InitializeAssetInstance(false));
+    JoinPeer();
+    RunFor(0.4);
+    const auto deal = [] {
+      return ProjectExtensionMethod::ToIntArray(BlockArranger().ArrangeV2());
+    };
+    Match3::BridgeData = Match3BridgeData::ParseBridgeData(deal(), deal());
+    MatchStage::DealCards({decks[0], decks[1]});
+    start = GameManager::Instance()->PlayMultiGame();
+  }
+
+  Task<> start;
+};
+
+// The word came as this side still built its match, before its link broke, and the rejoin into
+// the room where the peer waits keeps it: wiped by the return, it left the start that then waited
+// for it waiting until it counted the peer as gone.
+TEST_F(OpponentsBuildAtTheStart, IsStillKnownOnceThisSideIsBackInTheRoom) {
   PeerSends({uint8_t{2}, true});
+  ASSERT_TRUE(GameManager::Instance()->IsBuilding());
   ASSERT_TRUE(relay->OpponentMatch3LoadComplete());
   link->Link.Send({0xff});
   Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
   ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
-  RunFor(0.5);
-  EXPECT_TRUE(IsNoLongerAwaited());
+  // As a peer at its start does once this side is back.
+  PeerSends({uint8_t{2}, true});
+  EXPECT_TRUE(RunUntil([&] { return !GameManager::Instance()->IsAtStart(); }, 3));
 }
 
 // The peer went and was back before this side looked: it takes the match from this side's snapshot,

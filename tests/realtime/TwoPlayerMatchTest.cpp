@@ -2451,7 +2451,19 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
   backend->Thaw();
   std::map<const Player*, std::vector<std::string>> told;
-  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
+  // How long each game's clock ran with its match under way while the other's was not.
+  std::map<const Player*, double> playedAlone, lookedAt;
+  const auto noteToasts = [&] {
+    NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta});
+    const bool alphaPlays = State(alpha).GetText("status") == "InGamePlaying",
+               betaPlays = State(beta).GetText("status") == "InGamePlaying";
+    for (const Player* player : {&alpha, &beta}) {
+      const double now = Screen(*player)["time"].AsDouble();
+      const bool alone = player == &alpha ? alphaPlays && !betaPlays : betaPlays && !alphaPlays;
+      if (alone && lookedAt.contains(player)) playedAlone[player] += now - lookedAt[player];
+      lookedAt[player] = now;
+    }
+  };
   Play(Turn);
   if (isAnsweredLate) {
     const auto isPastTheBound = [&](const Player& player, double builtAt) {
@@ -2486,17 +2498,22 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
       Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle");
   for (const Player* player : {&alpha, &beta}) {
     const std::string log = since(*player);
+    EXPECT_LT(playedAlone[player], 1.5) << player->name << " played its match alone\n" << log;
     EXPECT_THAT(told[player],
                 testing::Not(testing::Contains("The other player has left the match.")))
         << player->name << "\n"
         << log;
     EXPECT_THAT(log, testing::Not(testing::HasSubstr("did not finish loading"))) << player->name;
+  }
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  PlayOutToItsOneResult(isCoOp);
+  // A start's intro logs its beginning once it is over, which may be after both play.
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string log = since(*player);
     EXPECT_EQ(count(log, started) + count(log, "[WaveSystem] RejoinWave"), 1u)
         << player->name << "\n"
         << log;
   }
-  EXPECT_THAT(Settled(), testing::IsEmpty());
-  PlayOutToItsOneResult(isCoOp);
   ExpectScreensThatAgreedAndNoErrors();
 }
 
