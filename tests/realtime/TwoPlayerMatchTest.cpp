@@ -1105,14 +1105,16 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Plays, both players answering every alert as a player does and `eachTurn` run after each
   /// turn, until one of `returners` has rebuilt the match from the other's snapshot since its log
-  /// stood at `logFrom` and both play it.
+  /// stood at `logFrom` (or, where `orBegun` is given, has logged it: begun the match from its own
+  /// start) and both play it.
   testing::AssertionResult UntilRebuiltAndBothPlay(
       const std::vector<std::pair<const Player*, size_t>>& returners,
-      const std::function<void()>& eachTurn = {}) {
+      const std::function<void()>& eachTurn = {}, std::string_view orBegun = {}) {
     const auto hasRebuilt = [&] {
-      return std::ranges::any_of(returners, [](const auto& returner) {
-        return returner.first->client->Log().find("[WaveSystem] Rejoin =>", returner.second) !=
-               std::string::npos;
+      return std::ranges::any_of(returners, [&](const auto& returner) {
+        const std::string& log = returner.first->client->Log();
+        return log.find("[WaveSystem] Rejoin =>", returner.second) != std::string::npos ||
+               (!orBegun.empty() && log.find(orBegun, returner.second) != std::string::npos);
       });
     };
     const bool done = PlayUntil(
@@ -2598,9 +2600,12 @@ TEST_P(TwoPlayerMatchCutAsTheGuestBuilds, TheMatchIsHeldForTheRejoinAndPlayedToI
   const auto since = [&](const Player& player) {
     return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
   };
-  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&guest, &guest == &alpha ? alphaBefore : betaBefore}}, [&] {
-    NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta});
-  }));
+  // Back while the master still stands at its start, as on a loaded machine, the guest goes on
+  // from its own start with the master's.
+  ASSERT_TRUE(UntilRebuiltAndBothPlay(
+      {{&guest, &guest == &alpha ? alphaBefore : betaBefore}},
+      [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); },
+      Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle")));
   MoveAtRest(alpha, 2);
   MoveAtRest(beta, 2);
   // The guest is told nothing of the master, which played on. The master may have read the
