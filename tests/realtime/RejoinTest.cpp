@@ -14,9 +14,12 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3BridgeData.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/arrangement/BlockArranger.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/stage/StageData.h"
@@ -27,6 +30,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "realtime/RelayTest.h"
+#include "stage/MatchStage.h"
 #include "support/ScreenTree.h"
 
 namespace Lumaris {
@@ -868,48 +872,60 @@ TEST_P(PartnerStall, ThatGoesBeforePlayIsToldAsHavingLeftHoweverLongItWasSilent)
 INSTANTIATE_TEST_SUITE_P(, PartnerStall, testing::Values(EGameType::Pvp, EGameType::CoOp),
                          [](const auto& info) { return Format("{0}", info.param); });
 
-/// The game waits, as guest, for the peer's word that the peer has built the match, which the peer
-/// says once.
+/// The game's own start, as guest: it builds the match, says so, and waits for the peer's word that
+/// the peer has built it too.
 class OpponentsBuild : public RelayTest {
  protected:
   void SetUp() override {
     RelayTest::SetUp();
     Await(LoadingView::InitializeAssetInstance(false));
-    PlayAsGuest();
-    GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
+    Await(LobbyMain::InitializeAssetInstance(false));
+    JoinPeer();
+    RunFor(0.4);
+    const auto deal = [] {
+      return ProjectExtensionMethod::ToIntArray(BlockArranger().ArrangeV2());
+    };
+    Match3::BridgeData = Match3BridgeData::ParseBridgeData(deal(), deal());
+    MatchStage::DealCards({decks[0], decks[1]});
+    start = GameManager::Instance()->PlayMultiGame();
   }
 
-  /// Whether a wait for it begun now ends within a moment.
-  bool IsNoLongerAwaited() {
-    const Task<> wait =
-        GameManager::WaitForOpponentLoadComplete(GameConfig::LoadingViewExistMaxTime);
-    return RunUntil([&] { return !wait.IsRunning(); }, 1);
+  /// Whether the start has ended its wait within so many seconds, and the least time of its
+  /// loading view.
+  bool IsNoLongerAwaitedWithin(double seconds) {
+    return RunUntil([] { return !GameManager::Instance()->IsAtStart(); },
+                    seconds + GameConfig::LoadingViewExistMaxTime);
   }
+
+  Task<> start;
 };
 
-// The word came before this side's link broke, and the rejoin into the room where the peer waits
-// keeps it: wiped by the return, it left the start that then waited for it waiting until it
-// counted the peer as gone.
+// The word came as this side still built its match, before its link broke, and the rejoin into
+// the room where the peer waits keeps it: wiped by the return, it left the start that then waited
+// for it waiting until it counted the peer as gone. The peer, at its start too, says it again.
 TEST_F(OpponentsBuild, IsStillKnownOnceThisSideIsBackInTheRoom) {
   PeerSends({uint8_t{2}, true});
+  ASSERT_TRUE(GameManager::Instance()->IsBuilding());
   ASSERT_TRUE(relay->OpponentMatch3LoadComplete());
   link->Link.Send({0xff});
   Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
   ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
-  RunFor(0.5);
-  EXPECT_TRUE(IsNoLongerAwaited());
+  PeerSends({uint8_t{2}, true});
+  EXPECT_TRUE(IsNoLongerAwaitedWithin(1));
+  EXPECT_FALSE(relay->OpponentLeave());
 }
 
-// The peer went and was back before this side looked: it takes the match from this side's snapshot,
-// and builds none of its own to tell of. A wait that ends on its going, or its word, saw neither,
-// and waited on for a word that never came.
+// The peer went and was back before this side looked, and says nothing of a build: it had begun
+// its match, or has none, and takes the match from this side's snapshot. A wait that ends on its
+// going, or its word, saw neither, and waited on for a word that never came.
 TEST_F(OpponentsBuild, IsNoLongerAwaitedOnceThePeerIsBackForThisSidesMatch) {
-  const Task<> wait = GameManager::WaitForOpponentLoadComplete(GameConfig::LoadingViewExistMaxTime);
+  ASSERT_TRUE(RunUntil([] { return !GameManager::Instance()->IsBuilding(); }, 5));
   RunFor(0.1);
   const RoomPlayer other = *Rooms().OtherPlayer();
   link->Injected.push_back(RoomMessage::PlayerLeft{other.ActorNumber});
   link->Injected.push_back(RoomMessage::PlayerEntered{other});
-  EXPECT_TRUE(RunUntil([&] { return !wait.IsRunning(); }, 2));
+  EXPECT_TRUE(IsNoLongerAwaitedWithin(4));
+  EXPECT_FALSE(relay->OpponentLeave());
 }
 
 /// What ends the other's absence, once its link broke.

@@ -423,6 +423,10 @@ class TwoPlayerMatch : public testing::Test {
     Open({}, EarningDeck, OtherEarningDeck);
     const char* mode = isCoOpMatch ? "btnStartCoOpMode" : "btnStartPvPMode";
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    if (alphaHoldsTheMatch) {
+      Player& holder = *alphaHoldsTheMatch ? alpha : beta;
+      return JoinTheRoomOf(holder, &holder == &alpha ? beta : alpha);
+    }
     alpha.client->Do("tap btnPlayQuick");
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
   }
@@ -1101,14 +1105,16 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Plays, both players answering every alert as a player does and `eachTurn` run after each
   /// turn, until one of `returners` has rebuilt the match from the other's snapshot since its log
-  /// stood at `logFrom` and both play it.
+  /// stood at `logFrom` (or, where `orBegun` is given, has logged it: begun the match from its own
+  /// start) and both play it.
   testing::AssertionResult UntilRebuiltAndBothPlay(
       const std::vector<std::pair<const Player*, size_t>>& returners,
-      const std::function<void()>& eachTurn = {}) {
+      const std::function<void()>& eachTurn = {}, std::string_view orBegun = {}) {
     const auto hasRebuilt = [&] {
-      return std::ranges::any_of(returners, [](const auto& returner) {
-        return returner.first->client->Log().find("[WaveSystem] Rejoin =>", returner.second) !=
-               std::string::npos;
+      return std::ranges::any_of(returners, [&](const auto& returner) {
+        const std::string& log = returner.first->client->Log();
+        return log.find("[WaveSystem] Rejoin =>", returner.second) != std::string::npos ||
+               (!orBegun.empty() && log.find(orBegun, returner.second) != std::string::npos);
       });
     };
     const bool done = PlayUntil(
@@ -2430,24 +2436,38 @@ TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCo
   ExpectScreensThatAgreedAndNoErrors();
 }
 
-/// Whether the match is a co-op, and whether both players leave the alert of the broken link up,
-/// once the backend is back, until their games' clocks have gone past the bound of the wait for
-/// the other's build.
+/// How the backend's stall as both games load is met.
+struct StallAsItLoads {
+  const char* Name;
+  bool IsCoOp;
+  /// Alpha, the first back, holds the match.
+  bool AlphaHolds;
+  /// Both players leave the alert of the broken link up, once the backend is back, until their
+  /// games' clocks have gone past the bound of the wait for the other's build.
+  bool IsAnsweredLate = false;
+  /// Beta answers its alert so long after Alpha, as a player who looked away does.
+  double BetaAnswersAfter = 0;
+};
+
 class TwoPlayerMatchStalledAsItLoads : public TwoPlayerMatch,
-                                       public testing::WithParamInterface<std::tuple<bool, bool>> {
+                                       public testing::WithParamInterface<StallAsItLoads> {
+ protected:
+  void SetUp() override { alphaHoldsTheMatch = GetParam().AlphaHolds; }
 };
 
 // The backend stands still as both games build the match that they have been dealt, once their
 // boards stand and before either's word that it has built it goes out: both links break and the
-// words go with them, and neither player left. Whoever is back first goes on from its match and the
-// other rebuilds from it. Neither is then told that the other left, neither's wait for the other's
-// build counts the other as gone at its bound, not even while the players leave the alert of the
-// broken link standing past it, each begins its match once (from the start, or from the snapshot),
-// and both boards, played on past that bound, go to the match's one result.
+// words go with them, and neither player left. Whoever is back first goes on from its match, and
+// waits at its start for the other, who had not begun either: neither plays its match while the
+// other's has not begun (the first back, master or guest, played its start alone until the other
+// was back, and then until its intro was over). Neither is then told that the other left, neither's
+// wait for the other's build counts the other as gone at its bound, not even while the players
+// leave the alert of the broken link standing past it, each begins its match once (from the start,
+// or from the snapshot), and both boards, played on past that bound, go to the match's one result.
 TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayOneMatch) {
   constexpr double OpponentLoadWaitSeconds = MatchRules::OpponentLoadWaitMs / 1000.0;
-  const auto [isCoOp, isAnsweredLate] = GetParam();
-  OpenAndSearchTogether(isCoOp);
+  const bool isCoOp = GetParam().IsCoOp, isAnsweredLate = GetParam().IsAnsweredLate;
+  ASSERT_NO_FATAL_FAILURE(OpenAndSearchTogether(isCoOp));
   // A frame at a time, each game left where it stands once its boards stand: its word that it has
   // built the match goes a frame or more later, once its HUD stands too.
   const auto hasBoards = [](const Player& player) { return !State(player)["match"].IsNull(); };
@@ -2464,7 +2484,19 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
   backend->Thaw();
   std::map<const Player*, std::vector<std::string>> told;
-  const auto noteToasts = [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); };
+  // How long each game's clock ran with its match under way while the other's was not.
+  std::map<const Player*, double> playedAlone, lookedAt;
+  const auto noteToasts = [&] {
+    NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta});
+    const bool alphaPlays = State(alpha).GetText("status") == "InGamePlaying",
+               betaPlays = State(beta).GetText("status") == "InGamePlaying";
+    for (const Player* player : {&alpha, &beta}) {
+      const double now = Screen(*player)["time"].AsDouble();
+      const bool alone = player == &alpha ? alphaPlays && !betaPlays : betaPlays && !alphaPlays;
+      if (alone && lookedAt.contains(player)) playedAlone[player] += now - lookedAt[player];
+      lookedAt[player] = now;
+    }
+  };
   Play(Turn);
   if (isAnsweredLate) {
     const auto isPastTheBound = [&](const Player& player, double builtAt) {
@@ -2476,6 +2508,11 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
       Play(Turn);
       noteToasts();
     }
+  }
+  for (double waited = 0; waited < GetParam().BetaAnswersAfter; waited += Turn) {
+    AnswerAlerts(alpha);
+    Play(Turn);
+    noteToasts();
   }
   ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
   // Both boards move on well past the bound of the wait for the other's build, which began as the
@@ -2499,27 +2536,37 @@ TEST_P(TwoPlayerMatchStalledAsItLoads, NeitherIsToldThatTheOtherLeftAndBothPlayO
       Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle");
   for (const Player* player : {&alpha, &beta}) {
     const std::string log = since(*player);
+    EXPECT_LT(playedAlone[player], 1.5) << player->name << " played its match alone\n" << log;
     EXPECT_THAT(told[player],
                 testing::Not(testing::Contains("The other player has left the match.")))
         << player->name << "\n"
         << log;
     EXPECT_THAT(log, testing::Not(testing::HasSubstr("did not finish loading"))) << player->name;
+  }
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  PlayOutToItsOneResult(isCoOp);
+  // A start's intro logs its beginning once it is over, which may be after both play.
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string log = since(*player);
     EXPECT_EQ(count(log, started) + count(log, "[WaveSystem] RejoinWave"), 1u)
         << player->name << "\n"
         << log;
   }
-  EXPECT_THAT(Settled(), testing::IsEmpty());
-  PlayOutToItsOneResult(isCoOp);
   ExpectScreensThatAgreedAndNoErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads,
-                         testing::Values(std::tuple{false, false}, std::tuple{true, false},
-                                         std::tuple{false, true}),
-                         [](const auto& info) {
-                           return Format("{0}{1}", std::get<0>(info.param) ? "CoOp" : "Versus",
-                                         std::get<1>(info.param) ? "AnsweredLate" : "");
-                         });
+constexpr StallAsItLoads StallsAsTheyLoad[] = {
+    {"VersusAlphaMaster", false, true},
+    {"VersusBetaMaster", false, false},
+    {"CoOpAlphaMaster", true, true},
+    {"CoOpBetaMaster", true, false},
+    {"VersusAnsweredLate", false, true, true},
+    {"VersusBetaAnswersLater", false, false, false, 5},
+    {"CoOpBetaAnswersLater", true, true, false, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchStalledAsItLoads, testing::ValuesIn(StallsAsTheyLoad),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// A kind of match, and how many of its frames the guest has built it for when its link breaks.
 class TwoPlayerMatchCutAsTheGuestBuilds
@@ -2566,9 +2613,12 @@ TEST_P(TwoPlayerMatchCutAsTheGuestBuilds, TheMatchIsHeldForTheRejoinAndPlayedToI
   const auto since = [&](const Player& player) {
     return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
   };
-  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&guest, &guest == &alpha ? alphaBefore : betaBefore}}, [&] {
-    NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta});
-  }));
+  // Back while the master still stands at its start, as on a loaded machine, the guest goes on
+  // from its own start with the master's.
+  ASSERT_TRUE(UntilRebuiltAndBothPlay(
+      {{&guest, &guest == &alpha ? alphaBefore : betaBefore}},
+      [&] { NoteWhatEachIsToldOfTheOther(told, {&alpha, &beta}); },
+      Format("[Analytics] lobby_{0}_quick_match_ingame", isCoOp ? "co_op" : "battle")));
   MoveAtRest(alpha, 2);
   MoveAtRest(beta, 2);
   // The guest is told nothing of the master, which played on. The master may have read the

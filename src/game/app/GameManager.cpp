@@ -122,10 +122,13 @@ Task<> GameManager::PlayWithAi(std::string roomId) {
 Task<> GameManager::PlayMultiGame() { return _start = StartMultiGame(); }
 
 Task<> GameManager::StartMultiGame() {
-  const std::optional<float> buildSeconds = co_await BuildNewMatch();
-  if (!buildSeconds) co_return;
-  RelayWrapper::LoadMatch3Complete();
-  co_await WaitForOpponentLoadComplete(*buildSeconds);
+  {
+    const ScopedFlag atStart(_isAtStart);
+    const std::optional<float> buildSeconds = co_await BuildNewMatch();
+    if (!buildSeconds) co_return;
+    RelayWrapper::LoadMatch3Complete();
+    co_await WaitForOpponentLoadComplete(*buildSeconds);
+  }
   if (!co_await BeginMatch()) co_return;
 
   if (TutorialManager::IsTutorial) TutorialManager::Instance()->StartTutorial();
@@ -208,11 +211,15 @@ Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
   double lookedAt = start;
   co_await WaitFor([relay, hasEnded, &left, &lookedAt] {
     const double now = Time::RealSinceStart();
-    if (!relay->IsMatchHeld()) left -= now - lookedAt;
+    const bool isHeld = relay->IsMatchHeld();
+    if (!isHeld) left -= now - lookedAt;
     lookedAt = now;
-    return relay->OpponentMatch3LoadComplete() || relay->OpponentLeave() || hasEnded() || left <= 0;
+    // Nor does a held match begin on the other's word: the rejoin settles first whether it goes
+    // on from its start or takes the other's match.
+    return hasEnded() || (!isHeld && (relay->OpponentMatch3LoadComplete() ||
+                                      relay->HasOpponentBeenSeenToLeave() || left <= 0));
   });
-  if (!relay->OpponentMatch3LoadComplete() && !relay->OpponentLeave() && !hasEnded()) {
+  if (!relay->OpponentMatch3LoadComplete() && !relay->HasOpponentBeenSeenToLeave() && !hasEnded()) {
     Log::Warning("[GameManager] The opponent did not finish loading; the match goes on without it");
     relay->CountOpponentAsLeft();
   }
@@ -258,7 +265,9 @@ void GameManager::PauseGame(bool tellPeer, EPause pause) {
 void GameManager::ResumeGame(bool tellPeer) {
   // Likewise for a late resume.
   if (HasEnded() || !Match3::Initialized) return;
-  Status = EStatus::InGamePlaying;
+  // A match held at its start goes back to waiting for the other's build: it is played once its
+  // intro is over.
+  Status = _isAtStart ? EStatus::InGameReady : EStatus::InGamePlaying;
   if (tellPeer) RelayWrapper::ResumeGame();
   WaveSystem::Instance()->Resume();
   GroupableObject::ForEachGroup([](int groupId) {

@@ -38,6 +38,8 @@ class GameManager : public SceneSingleton<GameManager> {
   bool IsBeingTakenDown() const { return _disposal.IsRunning(); }
   /// A match is being built, from the start or from a rejoin's snapshot.
   bool IsBuilding() const { return _isBuilding; }
+  /// A networked match is being built, or waits for the opponent's build: it has not begun.
+  bool IsAtStart() const { return _isAtStart; }
   /// A match runs on screen, not paused and not under the loading view: nothing that the game
   /// raises of its own accord may cover it then.
   bool IsLivePlay() const;
@@ -134,6 +136,7 @@ class GameManager : public SceneSingleton<GameManager> {
   bool _isHeldUnderLoading = false;
   /// A match that is half built can be neither ended nor taken down.
   bool _isBuilding = false;
+  bool _isAtStart = false;
   /// The start of a two-player match, from its build to its play. What it awaits after the build
   /// is static, a task of whoever awaits it, and so stops with it; a task of this object's own
   /// goes on when only the task that awaits it is stopped. A match held for a rejoin and then

@@ -134,6 +134,7 @@ Task<bool> RelayServer::Connect(bool reconnect) {
 void RelayServer::LeaveRoom(bool disconnectToServer) {
   EndPendingSteps();
   _opponentLeave = false;
+  _isOpponentPresumedAway = false;
   _isOpponentSilent = false;
   if (disconnectToServer || !Client().LeaveRoom()) Client().Disconnect();
 }
@@ -324,6 +325,7 @@ void RelayServer::MarkOpponentLeft(const std::string& userId) { MarkOpponentGone
 
 void RelayServer::MarkOpponentGone(const std::string* leftRoomId) {
   _opponentLeave = true;
+  _isOpponentPresumedAway = false;
   // The word of its silence stands on as the word of its going.
   _isOpponentSilent = false;
   // Before play a game says nothing while it loads, so its silence tells nothing: a going then
@@ -430,6 +432,7 @@ Task<> RelayServer::InterruptMatch() {
 }
 
 Task<> RelayServer::MeetHost() {
+  _hasOpponentSpokenOfItsBuild = false;
   PrepareMatch();
   if (!_isTryingReconnect) RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::StartGame});
   if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
@@ -442,7 +445,12 @@ Task<> RelayServer::MeetHost() {
     co_return;
   }
   // The held match may have gone on meanwhile, when the other player left again.
-  if (IsAwaitingSnapshot()) _snapshotWait = WaitForSnapshot();
+  if (!IsAwaitingSnapshot()) co_return;
+  if (CanGoOnWithHeldStart()) {
+    GoOnWithHeldStart();
+  } else {
+    _snapshotWait = WaitForSnapshot();
+  }
 }
 
 Task<> RelayServer::MeetGuest() {
@@ -513,6 +521,7 @@ void RelayServer::EndPendingSteps() {
   TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
   _snapshotWait.Stop();
   _snapshotOffer.Stop();
+  _startMeeting.Stop();
   _absenceNotice.Stop();
   ReleaseHeldMatch();
   _isTryingConnectingToServer = false;

@@ -61,6 +61,8 @@ class RelayServer : public Component, private IRoomListener {
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
+  /// Gone, as this side saw: not only away when this side came back to the room before it.
+  bool HasOpponentBeenSeenToLeave() const { return _opponentLeave && !_isOpponentPresumedAway; }
   /// The opponent's last going was its link breaking, not a leaving: it had said nothing in play
   /// for half a link's time-out before the service told of it, as a game that stood still says
   /// nothing.
@@ -98,7 +100,8 @@ class RelayServer : public Component, private IRoomListener {
   /// A fresh match id, got by making a room and leaving it. Empty on failure.
   Task<std::string> GetTmpRoomNumber();
 
-  void OnOpponentMatch3LoadComplete() { _opponentMatch3LoadComplete = true; }
+  /// The opponent's word of its build: built, or still under way.
+  void OnOpponentSpokeOfItsBuild(bool built);
   void OnOpponentMatch3LoadCompleteByAiSystem();
   /// The opponent is still in the room but gone from the match, as one that never finished
   /// loading: it is treated as one that left, and its board is played here.
@@ -237,6 +240,14 @@ class RelayServer : public Component, private IRoomListener {
 
   // Letting the opponent come back.
   void OnOpponentReturned(const RoomPlayer& opponent);
+  /// Both matches stand at their start, as when the links broke while they were built: each says
+  /// its build again, and they begin together, as with no break. A returner that says nothing
+  /// awaits this side's snapshot instead.
+  Task<> MeetReturnerAtTheStart();
+  /// The returner's side of it: the held match goes on to its start, once the other has said its
+  /// build since this side came back.
+  bool CanGoOnWithHeldStart() const;
+  void GoOnWithHeldStart();
   Task<> SendMatch3CurrentStatus();
   /// False if the match was not held for the opponent's return.
   bool ReleaseHeldMatch();
@@ -251,6 +262,10 @@ class RelayServer : public Component, private IRoomListener {
   bool _isReadyForGame = false;
   bool _opponentMatch3LoadComplete = false;
   bool _opponentLeave = false;
+  /// This side came back to the room before the other, who is counted as gone until it is back.
+  bool _isOpponentPresumedAway = false;
+  /// The other has said how its build stands since the rejoin began, on either side.
+  bool _hasOpponentSpokenOfItsBuild = false;
   /// When the other player was last heard in the room, on the clock of the frames, which a stall
   /// of this game's own moves on by no more than a frame's longest.
   double _opponentHeardAt = 0;
@@ -320,6 +335,7 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _opponentPause;
   OpponentHolds _opponentHolds;
   Task<> _snapshotOffer;
+  Task<> _startMeeting;
   /// The match is paused behind the loading overlay for the opponent's return.
   bool _isHoldingMatch = false;
 };

@@ -45,6 +45,9 @@ constexpr double JoinAnswerSeconds = 10;
 constexpr double MatchEndNoticeSeconds = 1.5;
 constexpr double ReadyForSnapshotSeconds = 5;
 constexpr double ResumeAloneSeconds = 5;
+/// For a returner whose match stands at its start to answer this side's word of its build: a round
+/// trip, and the frames that it takes under load.
+constexpr double ReturnerAnswerSeconds = 3;
 /// For the enemies of a rebuilt match to stand, which takes a frame or two.
 constexpr double EnemiesRestoreSeconds = 2;
 /// How long a player who is back with no match of its own waits in the kept room for the other,
@@ -191,6 +194,8 @@ void RelayServer::GoOnWithHeldMatch() {
   // stood still, and then it is on its way back too. Only an absence that lasts is told, and as
   // what is known of it.
   if (!std::exchange(_opponentLeave, true)) {
+    // A start that waits for the other's build waits on: the other may well be on its way back.
+    _isOpponentPresumedAway = true;
     _absenceNotice.Stop();
     _absenceNotice = TellOfAbsenceUnlessBack();
   }
@@ -423,18 +428,71 @@ Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool has
 
 void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
   _opponentLeave = false;
-  // It takes the match from this side's snapshot and builds none of its own, so a start here that
-  // still waits for its build waits no more. Its going and its return may come within one frame,
-  // which such a wait, that ends on either, looks at once: it saw neither, and waited on for a word
-  // that never came, while the returner's wait for its snapshot ran out.
-  _opponentMatch3LoadComplete = true;
+  _isOpponentPresumedAway = false;
   _absenceNotice.Stop();
   TellOfPartner("NETWORK_STATUS_RECONNECTED_INGAME");
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentReconnected, opponent.UserId});
   // An earlier offer's time-out must not resume the match under this one.
   _snapshotOffer.Stop();
+  _startMeeting.Stop();
+  if (GameManager::Instance()->IsAtStart()) {
+    _startMeeting = MeetReturnerAtTheStart();
+    return;
+  }
+  // It takes the match from this side's snapshot and builds none of its own, so a start here that
+  // still waits for its build waits no more. Its going and its return may come within one frame,
+  // which such a wait, that ends on either, looks at once: it saw neither, and waited on for a word
+  // that never came, while the returner's wait for its snapshot ran out.
+  _opponentMatch3LoadComplete = true;
   _snapshotOffer = SendMatch3CurrentStatus();
+}
+
+Task<> RelayServer::MeetReturnerAtTheStart() {
+  _hasOpponentSpokenOfItsBuild = false;
+  const Ref<GameManager> manager = GameManager::Instance();
+  // The start says this side's word itself once its build is done; said again, it reaches a
+  // returner that missed it.
+  if (co_await WaitUnlessLeft([manager] { return !manager->IsBuilding(); })) co_return;
+  if (!manager->IsAtStart()) co_return;
+  RelayWrapper::LoadMatch3Complete();
+  // A returner whose match stands at its start answers at once. One that says nothing had begun its
+  // match, or has none, and waits for this side's snapshot: it is counted as built, and this side
+  // begins and offers it.
+  const auto hasSpoken = [this] { return _hasOpponentSpokenOfItsBuild; };
+  if (co_await WaitUnlessLeft(hasSpoken, ReturnerAnswerSeconds) || hasSpoken()) co_return;
+  LogStatus("[RelayServer] The returner said nothing of its build; it waits for the match");
+  _opponentMatch3LoadComplete = true;
+  _snapshotOffer = SendMatch3CurrentStatus();
+}
+
+void RelayServer::OnOpponentSpokeOfItsBuild(bool built) {
+  _hasOpponentSpokenOfItsBuild = true;
+  if (built) _opponentMatch3LoadComplete = true;
+  // The other says its build at its start only: its match has not begun, so a match held here at
+  // its start goes on to begin with it, rather than wait for a snapshot of a match under way.
+  if (_snapshotWait.IsRunning() && CanGoOnWithHeldStart()) GoOnWithHeldStart();
+}
+
+bool RelayServer::CanGoOnWithHeldStart() const {
+  return _hasOpponentSpokenOfItsBuild && IsAwaitingSnapshot() && _isMatchHeld &&
+         !_rebuild.IsRunning() && GameManager::Instance()->IsAtStart();
+}
+
+void RelayServer::GoOnWithHeldStart() {
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, both matches stand at their start");
+  _snapshotWait.Stop();
+  _isMatchHeld = false;
+  TakeActorNumbers();
+  EndRejoinAttempt(RejoinResult::Success);
+  PopupManager::Instance()->HideLoading();
+  ResumeMatch(false);
+  SetTouchEnable(Status() != EStatus::InGameEnd);
+  // The start's own word may have gone while the link was down; one still building says so, and
+  // says it is built once it is.
+  const bool isBuilt = !GameManager::Instance()->IsBuilding();
+  RelayWrapper::LoadMatch3Complete(isBuilt);
+  if (isBuilt) ShowStep(LoadingView::ELoadingStep::WaitForOpponentLoad);
 }
 
 Task<> RelayServer::SendMatch3CurrentStatus() {

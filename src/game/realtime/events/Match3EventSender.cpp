@@ -47,8 +47,8 @@ void Match3EventSender::ReadyForMatch3Game(const Ints& masterTypes, const Ints& 
              RaiseEventIds::Match3CustomEvent, EReceivers::All);
 }
 
-void Match3EventSender::LoadMatch3Complete() {
-  Raise<LoadMatch3CompleteEvent>(SubId::LoadMatch3Complete, true);
+void Match3EventSender::LoadMatch3Complete(bool built) {
+  Raise<LoadMatch3CompleteEvent>(SubId::LoadMatch3Complete, built);
 }
 
 void Match3EventSender::SendMasterStatus() {

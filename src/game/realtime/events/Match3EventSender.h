@@ -29,7 +29,8 @@ class Match3EventSender {
   // The match's flow.
   /// The only event that reaches its sender too.
   static void ReadyForMatch3Game(const Ints& masterTypes, const Ints& slaveTypes);
-  static void LoadMatch3Complete();
+  /// False says that the match is being built still, and that the word that it is built follows.
+  static void LoadMatch3Complete(bool built = true);
   static void SendMasterStatus();
   static void SendRejoinMatch3Data(const Bytes& snapshot);
   static void SendRejoinComplete(bool complete);

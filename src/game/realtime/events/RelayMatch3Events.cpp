@@ -84,7 +84,7 @@ void OnEventInitMatch3(const InitMatch3Event& event) {
 void OnEventLoadMatch3Complete(const LoadMatch3CompleteEvent& event) {
   // Only a report that the match is built says so: the wait for the opponent's load has its own
   // bound for one that never comes.
-  if (event.Complete) Relay()->OnOpponentMatch3LoadComplete();
+  Relay()->OnOpponentSpokeOfItsBuild(event.Complete);
 }
 
 void OnEventRejoinMatch3(const RejoinMatch3Event& event) {
