@@ -646,6 +646,88 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   EXPECT_TRUE(ann.IsLetIn());
 }
 
+/// How a flood holds the spare places with handshakes, from `Networks` networks: each network
+/// first opens links from one port and leaves them at once, `LeftPerNetwork` of them, as a flood
+/// that churns links does, then stalls one from that port and more from new ones; or it only
+/// stalls them, each from a new port, `Rounds` times round its networks. The newcomer is of a
+/// network of its own, or of the flood's first address, where it stands out only by its port.
+struct HandshakeFlood {
+  const char* Pattern;
+  size_t LeftPerNetwork;
+  size_t Rounds;
+  size_t Networks;
+  bool IsOfTheFloodsAddress = false;
+};
+
+class ANewcomersHandshake : public RoomServiceBounds,
+                            public testing::WithParamInterface<HandshakeFlood> {};
+
+TEST_P(ANewcomersHandshake, OutlastsAFloodOfHandshakesFromNetworksThatBeganMoreOfLate) {
+  const HandshakeFlood flood = GetParam();
+  const auto from = [](size_t network) {
+    return fmt::format("127.{}.{}.1", 10 + network / 250, network % 250);
+  };
+  // Each network has begun handshakes of late; the newcomer's network, none.
+  std::vector<BarePeer*> churns;
+  for (size_t network = 0; network < flood.Networks && flood.LeftPerNetwork > 0; ++network) {
+    BarePeer& churn = Connected(from(network));
+    for (size_t left = 1; left < flood.LeftPerNetwork; ++left) {
+      churn.Connect(server.Port());
+      ASSERT_TRUE(Until([&] { return churn.IsConnected || churn.IsLost; }));
+    }
+    churns.push_back(&churn);
+  }
+  // The newcomer's handshake is under way, and stays so a while, as on a slow link, while the
+  // flood's fill the spare places, more of them than the places, one at a time from each network
+  // in turn. A flood that only stalls has been round its networks once before the newcomer came:
+  // till then each is as new as the newcomer's.
+  BarePeer* newcomer = nullptr;
+  const auto come = [&] {
+    newcomer =
+        &peers.emplace_back(server.Port(), flood.IsOfTheFloodsAddress ? from(0) : "127.200.0.1");
+    newcomer->IsDeaf = true;
+    server.Poll(0);
+  };
+  if (!churns.empty()) come();
+  for (BarePeer* churn : churns) {
+    churn->Connect(server.Port());
+    churn->IsDeaf = true;
+    server.Poll(0);
+  }
+  const size_t stalls =
+      flood.IsOfTheFloodsAddress ? 0 : std::max(flood.Rounds * flood.Networks, size_t{64});
+  for (size_t index = 0; index < stalls; ++index) {
+    if (!newcomer && index == flood.Networks) come();
+    BarePeer& stalled = peers.emplace_back(server.Port(), from(index % flood.Networks));
+    stalled.IsDeaf = true;
+    server.Poll(0);
+  }
+  BarePeer& ann = *newcomer;
+  ann.IsDeaf = false;
+  ASSERT_TRUE(Until([&] { return ann.IsConnected || ann.IsLost; }));
+  ann.Say(RoomMessage::Hello{"1", "ann", "token", "Nick", {}});
+  // Its hello is heard within a few polls once its handshake is through.
+  Until([&] { return ann.IsLetIn() || ann.IsLost; }, 3);
+  EXPECT_TRUE(ann.IsLetIn());
+}
+
+std::vector<HandshakeFlood> HandshakeFloods() {
+  std::vector<HandshakeFlood> floods;
+  for (const size_t networks : {1, 8, 40, 64, 300, 600}) {
+    floods.push_back({"OpenedAndLeft", 3, 1, networks});
+    floods.push_back({"StalledOnly", 0, 3, networks});
+    // Fewer stall no more handshakes than there are spare places.
+    if (networks >= 40) floods.push_back({"OpenedAndLeftOfItsAddress", 3, 1, networks, true});
+  }
+  return floods;
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomServiceBounds, ANewcomersHandshake,
+                         testing::ValuesIn(HandshakeFloods()), [](const auto& info) {
+                           return fmt::format("{}From{}Networks", info.param.Pattern,
+                                              info.param.Networks);
+                         });
+
 /// Links that take each other for broken only after two minutes of real time, at both ends, for a
 /// test in which a link takes nothing in a while: a machine that gives the test little time would
 /// else let a deaf link time out before the flood that it is there to outlast is over, or a link's

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -26,10 +27,59 @@ namespace Velmora::Backend {
 namespace {
 
 /// Beyond the peers, places for handshakes under way. Once fewer than `MinFreePlaces` are left,
-/// the oldest handshakes of the network with the most under way give theirs up, so that a
-/// newcomer always finds one and a flood of handshakes ends its own.
+/// handshakes of the ports and networks that have begun the most of late give theirs up (see
+/// `FreePlaces`), so that a newcomer always finds one and a flood of handshakes ends its own.
 constexpr size_t SparePlaces = 32;
 constexpr size_t MinFreePlaces = 8;
+/// How long a handshake begun counts against its address and port and its network, fading as it
+/// goes: a flood of links opened and left at once, from one network or many, begins some every
+/// second from each, and a newcomer one, so its handshake makes way after theirs however many
+/// networks they come from.
+constexpr double HandshakeMemorySeconds = 5;
+/// The networks, and the addresses and ports, whose handshakes are weighed so at once; one past
+/// it ranks as never seen.
+constexpr size_t MaxHandshakeSources = 4096;
+
+/// The handshakes begun of late by each of `Key`, each fading over `HandshakeMemorySeconds`.
+template <typename Key>
+class HandshakesBegun {
+ public:
+  void Count(const Key& key, double now) {
+    // Once a second at most, which a flood of new keys past the bound cannot hasten.
+    if (now - _sweptAt >= 1) {
+      _sweptAt = now;
+      std::erase_if(_begun, [now](const auto& each) { return each.second.AsOf(now) < 0.1; });
+    }
+    auto found = _begun.find(key);
+    if (found == _begun.end()) {
+      if (_begun.size() >= MaxHandshakeSources) return;
+      found = _begun.emplace(key, Faded{}).first;
+    }
+    found->second = {found->second.AsOf(now) + 1, std::max(now, found->second.At)};
+  }
+
+  /// One more for each doubling, so that those within about twice as many as each other are as
+  /// costly, and which of a flood's networks began one last is no matter. One begun, fading, is
+  /// as none: a player's handshake just begun ranks with those begun a moment before it, which
+  /// are older, rather than above them.
+  int TierOf(const Key& key, double now) const {
+    const auto found = _begun.find(key);
+    const double begun = found == _begun.end() ? 0 : found->second.AsOf(now);
+    return begun < 1.5 ? 0 : static_cast<int>(std::log2(begun + 0.5));
+  }
+
+ private:
+  struct Faded {
+    double Count = 0;
+    double At = 0;
+    double AsOf(double now) const {
+      return Count * std::exp(-std::max(0.0, now - At) / HandshakeMemorySeconds);
+    }
+  };
+  std::map<Key, Faded> _begun;
+  double _sweptAt = 0;
+};
+
 constexpr size_t ChannelCount = 1;
 // ENet never acknowledges a packet above its limit, and its sender goes on until it times out.
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
@@ -310,6 +360,9 @@ struct EnetRoomServer::Network {
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
+  /// What each network, and each address and port, has begun of late.
+  HandshakesBegun<Subnet> BegunOfNetworks;
+  HandshakesBegun<std::pair<uint32_t, uint16_t>> BegunOfEnds;
   /// Of the networks that have peers; and those whose peers have work waiting, in turn order.
   /// Those that had none waiting before, as a pair that plays does between its packets, go
   /// first, for one share, and then to the back of the round.
@@ -338,6 +391,8 @@ struct EnetRoomServer::Network {
   DatagramGate Gate;
 
   void OnConnect(ENetPeer* peer) {
+    // One that was through within a turn was never seen under way.
+    if (!Handshakes.contains(peer)) CountHandshake(*peer);
     OnDisconnect(peer);
     if (!MakeRoomFor(peer->address.host)) {
       // Told of once in a while: told of each, a flood of links from a network whose every place
@@ -663,9 +718,20 @@ struct EnetRoomServer::Network {
     }
   }
 
-  /// Takes back the places of the oldest handshakes of the network with the most under way, while
-  /// too few are free. The service's own
-  /// goodbyes keep their peers' places until they are through, and make way as silent peers.
+  void CountHandshake(const ENetPeer& peer) {
+    BegunOfNetworks.Count(Subnet::OfIpv4(peer.address.host), Now());
+    BegunOfEnds.Count({peer.address.host, peer.address.port}, Now());
+  }
+
+  /// Takes back the places of handshakes under way, while too few are free: of the addresses and
+  /// ports that have begun the most of late, within about twice as many as each other, so that a
+  /// flood that opens link after link from the ports that it holds makes way before a player even
+  /// of its own address; then of the networks that have, so that one from new ports makes way
+  /// before a player of another network; then of the network with the most under way, the oldest.
+  /// Ranked by what was under way alone, a newcomer of a flood's address went as soon as it was
+  /// the oldest of its network, and one of another network once 24 newer had come from as many
+  /// networks. The service's own goodbyes keep their peers' places until they are through, and
+  /// make way as silent peers.
   void FreePlaces() {
     std::map<ENetPeer*, uint64_t> handshakes;
     size_t free = 0;
@@ -673,18 +739,23 @@ struct EnetRoomServer::Network {
       if (peer->state == ENET_PEER_STATE_DISCONNECTED) ++free;
       if (!IsShakingHands(*peer)) continue;
       const auto seen = Handshakes.find(peer);
+      if (seen == Handshakes.end()) CountHandshake(*peer);
       handshakes[peer] = seen == Handshakes.end() ? ++LastHandshake : seen->second;
     }
     Handshakes = std::move(handshakes);
+    const double now = Now();
     for (; free < MinFreePlaces && !Handshakes.empty(); ++free) {
       Holdings<Subnet> underWay;
       for (const auto& [peer, order] : Handshakes) underWay.Add(Subnet::OfIpv4(peer->address.host));
-      const auto oldest = std::ranges::max_element(Handshakes, {}, [&](const auto& each) {
-        return std::pair{underWay.Of(Subnet::OfIpv4(each.first->address.host)),
-                         -static_cast<int64_t>(each.second)};
+      const auto going = std::ranges::max_element(Handshakes, {}, [&](const auto& each) {
+        const ENetAddress& from = each.first->address;
+        const Subnet network = Subnet::OfIpv4(from.host);
+        return std::tuple{BegunOfEnds.TierOf({from.host, from.port}, now),
+                          BegunOfNetworks.TierOf(network, now), underWay.Of(network),
+                          -static_cast<int64_t>(each.second)};
       });
-      enet_peer_reset(oldest->first);
-      Handshakes.erase(oldest);
+      enet_peer_reset(going->first);
+      Handshakes.erase(going);
     }
   }
 
