@@ -402,20 +402,22 @@ struct HttpFront::Reactor {
     const ScopeGuard counted([&] {
       if (from) Held.Remove(*from);
     });
-    const auto queued = [this](uint64_t id) {
-      return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
-    };
-    enum class EOwes { Unread, Request, Nothing };
+    enum class EOwes { Unread, FirstRequest, Request, Nothing };
     std::optional<uint64_t> chosen;
-    std::tuple<std::pair<size_t, size_t>, EOwes, Clock::duration> chosenRank;
+    std::tuple<std::pair<size_t, size_t>, EOwes, int64_t, int64_t> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
       const bool isWaiting = connection.State == EState::Answering;
-      if (isWaiting && !queued(id)) continue;
-      const EOwes owes = isWaiting             ? EOwes::Request
+      const auto queued = isWaiting ? std::ranges::find(Requests, id, &Queued::Id) : Requests.end();
+      if (isWaiting && queued == Requests.end()) continue;
+      const EOwes owes = isWaiting ? (connection.Served == 0 ? EOwes::FirstRequest : EOwes::Request)
                          : connection.IsUnread ? EOwes::Unread
                                                : EOwes::Nothing;
-      const std::tuple rank{Held.RankOf(connection.From), owes, now - connection.Since};
+      // Of the requests that wait, the one due last goes, and of those due as late the newest.
+      const auto [later, newer] =
+          isWaiting ? std::pair{DueAt(*queued), queued->Arrived}
+                    : std::pair{static_cast<int64_t>((now - connection.Since).count()), int64_t{0}};
+      const std::tuple rank{Held.RankOf(connection.From), owes, later, newer};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;
@@ -534,6 +536,15 @@ struct HttpFront::Reactor {
     }
   }
 
+  struct Queued {
+    uint64_t Id = 0;
+    /// A map's entries stay where they are while others come and go.
+    Connection* Link = nullptr;
+    Subnet From;
+    /// The work of the turns taken before it came.
+    int64_t Arrived = 0;
+  };
+
   /// The request whose network has had the least of the answering threads' time, counted since
   /// it last had nothing waiting: the game server answers one request at a time, so that a
   /// network with many connections that ask without pause would otherwise keep every other
@@ -550,34 +561,40 @@ struct HttpFront::Reactor {
     int64_t Due = 0;
   };
   Taken TakeNext() {
-    const auto dueAt = [this](const Queued& each) {
-      const auto finish = Finishes.find(each.From);
-      return std::max(each.Arrived, finish == Finishes.end() ? 0 : finish->second);
-    };
-    const auto next = std::ranges::min_element(Requests, {}, dueAt);
+    const auto next =
+        std::ranges::min_element(Requests, {}, [this](const Queued& each) { return DueAt(each); });
     const Queued taken = *next;
-    const int64_t due = dueAt(taken);
+    const int64_t due = DueAt(taken);
     Requests.erase(next);
     ++Answering;
     WorkDone = std::max(WorkDone, due);
     Finishes[taken.From] = due + TurnNs;
     // A network keeps what it owes while it has nothing waiting, so that one whose requests are
     // still being answered does not go before a network that has had no turn when it asks again.
-    // Once there are more such networks than connections, those with nothing waiting start afresh.
+    // Once there are more such networks than connections, those with nothing waiting are
+    // forgotten, and what the latest of them owed is owed by every network not known.
     if (Finishes.size() > MaxConnections) {
       std::erase_if(Finishes, [this](const auto& each) {
-        return std::ranges::none_of(
+        const bool isIdle = std::ranges::none_of(
             Requests, [&](const Queued& queued) { return queued.From == each.first; });
+        if (isIdle) Forgotten = std::max(Forgotten, each.second);
+        return isIdle;
       });
     }
     return {taken.Id, taken.Link, taken.From, due};
   }
 
+  /// The work of the answering threads after which `request` is due. Called with `Mutex` held.
+  int64_t DueAt(const Queued& request) const {
+    const auto finish = Finishes.find(request.From);
+    return std::max(request.Arrived, finish == Finishes.end() ? Forgotten : finish->second);
+  }
+
   /// A request of `from`, due at `due`, took `workNs` of its thread. Called with `Mutex` held.
   void Charge(const Subnet& from, int64_t due, int64_t workNs) {
     const auto finish = Finishes.find(from);
-    if (finish != Finishes.end())
-      finish->second = std::max(finish->second, due + std::max(workNs, TurnNs));
+    int64_t& owed = finish == Finishes.end() ? Forgotten : finish->second;
+    owed = std::max(owed, due + std::max(workNs, TurnNs));
   }
 
   void AnswerRequests() {
@@ -631,19 +648,17 @@ struct HttpFront::Reactor {
   std::mutex Mutex;
   std::condition_variable Waiting;
   bool IsStopping = false;
-  struct Queued {
-    uint64_t Id = 0;
-    /// A map's entries stay where they are while others come and go.
-    Connection* Link = nullptr;
-    Subnet From;
-    /// The work of the turns taken before it came.
-    int64_t Arrived = 0;
-  };
   /// Oldest first.
   std::deque<Queued> Requests;
   /// Of each network that has had requests taken, the work, in nanoseconds of the answering
   /// threads, after which its next is due; and the work of the turns taken so far.
   std::map<Subnet, int64_t> Finishes;
+  /// The latest that a network forgotten there was due to be through, after which any network
+  /// not there is due. Forgotten afresh, a flood of more networks than connections that asked
+  /// without pause each came back due as a newcomer, at once, so that the turns taken never grew
+  /// past the work done for a network that was kept for asking again soon: beside 300 networks
+  /// asking for the sheets back to back, an honest ping waited 6 to 22 s.
+  int64_t Forgotten = 0;
   int64_t WorkDone = 0;
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;

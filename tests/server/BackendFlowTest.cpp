@@ -7,8 +7,10 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "base/ScopeGuard.h"
 #include "game/data/rewards/RewardParser.h"
@@ -228,6 +230,82 @@ TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeI
   thaw.Dismiss();
   backend->Thaw();
   EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
+}
+
+// More networks than the front holds, each asking for the sheets four at a time on a connection
+// kept alive and back at once when it is closed, as many of them forgotten by the fair share at
+// each turn as it takes: each came back due as a newcomer, so that the turns never grew past a
+// network remembered for asking a moment before, and a ping from another network was closed as the
+// oldest request waiting or waited for as long as the flood went on.
+TEST_F(BackendFlowTest,
+       APingOfAnotherNetworkIsAnsweredBesideMoreNetworksThanTheFrontHoldsAskingWithoutPause) {
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  const auto post = [](std::string_view path, const Json& body, std::string_view more) {
+    const std::string text = body.Dump();
+    return fmt::format("POST {} HTTP/1.1\r\nHost: a\r\n{}Content-Length: {}\r\n\r\n{}", path, more,
+                       text.size(), text);
+  };
+  const int signIn = ConnectFrom(port, 0x7F1F0001);
+  SendOn(signIn, post("/user/init/v2", Testing::GuestSignIn("sheets"), "Connection: close\r\n"));
+  const std::string signedIn = Hear(signIn, true);
+  close(signIn);
+  const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
+  const std::string sheets = post("/statik", Json::Object({{"token", user.GetText("token")}}),
+                                  "Accept-Encoding: gzip\r\n");
+  const std::string four = sheets + sheets + sheets + sheets;
+  constexpr size_t Networks = 300;
+  std::atomic<bool> isOver = false;
+  std::atomic<size_t> answered = 0;
+  std::thread flood([&] {
+    std::vector<pollfd> links(Networks);
+    std::vector<std::string> heard(Networks);
+    const auto from = [](size_t index) { return 0x7F400001 | static_cast<uint32_t>(index) << 8; };
+    const auto open = [&](size_t index) {
+      links[index] = {ConnectFrom(port, from(index)), POLLIN, 0};
+      heard[index].clear();
+      send(links[index].fd, four.data(), four.size(), MSG_NOSIGNAL);
+    };
+    for (size_t index = 0; index < Networks; ++index) open(index);
+    while (!isOver) {
+      if (poll(links.data(), links.size(), 100) <= 0) continue;
+      for (size_t index = 0; index < Networks; ++index) {
+        if (!links[index].revents) continue;
+        char buffer[64 * 1024];
+        const ssize_t count = recv(links[index].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count <= 0) {
+          close(links[index].fd);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          open(index);
+          continue;
+        }
+        // Another asked for as each is answered, so that four wait at once.
+        heard[index].append(buffer, static_cast<size_t>(count));
+        for (size_t head; (head = heard[index].find("HTTP/1.1 200")) != std::string::npos;) {
+          heard[index].erase(0, head + 1);
+          ++answered;
+          send(links[index].fd, sheets.data(), sheets.size(), MSG_NOSIGNAL);
+        }
+      }
+    }
+    for (const pollfd& link : links) close(link.fd);
+  });
+  const ScopeGuard stopped([&] {
+    isOver = true;
+    flood.join();
+  });
+  // Until the flood has taken the front and its turns, as long as the real clock allows.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       answered < 2000 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(answered, 2000u);
+  for (int index = 0; index < 20; ++index) {
+    const int pinger = ConnectFrom(port, 0x7F1E0001);
+    SendOn(pinger, Ping);
+    EXPECT_THAT(Hear(pinger), testing::StartsWith("HTTP/1.1 200 OK")) << "ping " << index;
+    close(pinger);
+  }
 }
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
