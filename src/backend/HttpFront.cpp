@@ -58,6 +58,14 @@ constexpr int SendBufferBytes = 64 * 1024;
 constexpr size_t MaxRequestsPerConnection = 100;
 /// The least that a request counts for in its network's turns, so that cheap ones take turns too.
 constexpr int64_t TurnNs = 50'000;
+/// Networks whose turns the fair share remembers, far more than ever hold the front's connections
+/// at once: forgotten as soon as there were more than connections, the networks of a flood from
+/// more than the front holds, each asking without pause, were forgotten while they owed a round
+/// of turns, and a newcomer was due after the latest of them, the last of the requests waiting and
+/// the first closed as the flood's next came (beside 260 networks asking for the sheets four at a
+/// time, 16 and then 20 of 20 pings of other networks were closed, each due 11 to 14 ms of the
+/// answering threads' work past the turns taken).
+constexpr size_t RememberedNetworks = 4096;
 
 /// The time that this thread has worked, which leaves out its waits for the game server's lock.
 int64_t ThreadWorkNs() {
@@ -70,6 +78,16 @@ constexpr int LongestWaitMs = 1000;
 /// Longer than this past what it was to take, a stretch of the thread that waits on sockets was a
 /// stall of its own: its process was stopped, or starved of the processor.
 constexpr Clock::duration OwnStall = std::chrono::seconds(1);
+/// How long after a connection is taken in its first bytes may come and it still make way last, as
+/// one not yet looked at does: a client sends its request as soon as its connection is made, but
+/// a busy front may look at the connection first. Looked at once and found empty, such a
+/// connection was the oldest that owed nothing beside a flood of more networks than the front
+/// holds, each with a request waiting on its one connection, and was closed as the flood's next
+/// came, before its request had come (pings 22 us to 1.6 ms after their connections were taken
+/// in, in three of eight ways of flooding). Far
+/// shorter than the front takes to take in and close as many connections as it holds, so that
+/// connections that send nothing cannot all be so young at once.
+constexpr Clock::duration FirstBytesGrace = std::chrono::milliseconds(20);
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void Reply(httplib::Response& response, const Answer& answer) {
@@ -226,7 +244,8 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     /// Its request's body was not read to its end (`HttpRequestReader::IsCut`).
     bool IsCut = false;
-    /// Taken in at this turn or the last, and not yet looked at for what came on it.
+    /// Taken in at this turn or the last, and not yet looked at for what came on it; or looked at,
+    /// but with nothing come on it yet within `FirstBytesGrace` of being taken in.
     bool IsUnread = true;
     size_t Served = 0;
   };
@@ -313,9 +332,11 @@ struct HttpFront::Reactor {
       poll(polled.data(), polled.size(), waitMs);
       LeaveOutOwnStall(waitFrom, std::chrono::milliseconds(waitMs));
       if (polled[0].revents) TakeAnswers();
+      const Clock::time_point lookedAt = Clock::now();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
-        if (const auto looked = Connections.find(ids[index]); looked != Connections.end())
+        if (const auto looked = Connections.find(ids[index]);
+            looked != Connections.end() && lookedAt - looked->second.Since >= FirstBytesGrace)
           looked->second.IsUnread = false;
       }
       if (polled[1].revents) Accept();
@@ -446,6 +467,7 @@ struct HttpFront::Reactor {
     const ssize_t count = recv(connection.Socket, buffer, sizeof buffer, 0);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (count <= 0) return Close(id);
+    connection.IsUnread = false;
     connection.Input.append(buffer, static_cast<size_t>(count));
     TakeRequest(id);
   }
@@ -571,16 +593,7 @@ struct HttpFront::Reactor {
     Finishes[taken.From] = due + TurnNs;
     // A network keeps what it owes while it has nothing waiting, so that one whose requests are
     // still being answered does not go before a network that has had no turn when it asks again.
-    // Once there are more such networks than connections, those with nothing waiting are
-    // forgotten, and what the latest of them owed is owed by every network not known.
-    if (Finishes.size() > MaxConnections) {
-      std::erase_if(Finishes, [this](const auto& each) {
-        const bool isIdle = std::ranges::none_of(
-            Requests, [&](const Queued& queued) { return queued.From == each.first; });
-        if (isIdle) Forgotten = std::max(Forgotten, each.second);
-        return isIdle;
-      });
-    }
+    if (Finishes.size() > RememberedNetworks) Forget();
     return {taken.Id, taken.Link, taken.From, due};
   }
 
@@ -590,11 +603,32 @@ struct HttpFront::Reactor {
     return std::max(request.Arrived, finish == Finishes.end() ? Forgotten : finish->second);
   }
 
-  /// A request of `from`, due at `due`, took `workNs` of its thread. Called with `Mutex` held.
+  /// A request of `from`, due at `due`, took `workNs` of its thread. A network forgotten while it
+  /// was answered is remembered again, owing what it owed then. Called with `Mutex` held.
   void Charge(const Subnet& from, int64_t due, int64_t workNs) {
-    const auto finish = Finishes.find(from);
-    int64_t& owed = finish == Finishes.end() ? Forgotten : finish->second;
+    int64_t& owed = Finishes.try_emplace(from, Forgotten).first->second;
     owed = std::max(owed, due + std::max(workNs, TurnNs));
+  }
+
+  /// Forgets half of the networks that `Finishes` remembers, of those with nothing waiting the
+  /// ones that owe least: first those through by the work already done, whom forgetting costs
+  /// nothing, as their next request is due when it comes. What the latest of them owed is owed
+  /// by every network not remembered. Called with `Mutex` held.
+  void Forget() {
+    std::vector<Subnet> waiting;
+    waiting.reserve(Requests.size());
+    for (const Queued& each : Requests) waiting.push_back(each.From);
+    std::ranges::sort(waiting);
+    std::vector<std::pair<int64_t, Subnet>> idle;
+    for (const auto& [from, finish] : Finishes) {
+      if (!std::ranges::binary_search(waiting, from)) idle.emplace_back(finish, from);
+    }
+    const size_t count = std::min(idle.size(), Finishes.size() - RememberedNetworks / 2);
+    std::ranges::nth_element(idle, idle.begin() + static_cast<ptrdiff_t>(count));
+    for (size_t index = 0; index < count; ++index) {
+      Forgotten = std::max(Forgotten, idle[index].first);
+      Finishes.erase(idle[index].second);
+    }
   }
 
   void AnswerRequests() {

@@ -7,6 +7,7 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <optional>
@@ -232,13 +233,39 @@ TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeI
   EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
 }
 
-// More networks than the front holds, each asking for the sheets four at a time on a connection
-// kept alive and back at once when it is closed, as many of them forgotten by the fair share at
-// each turn as it takes: each came back due as a newcomer, so that the turns never grew past a
-// network remembered for asking a moment before, and a ping from another network was closed as the
-// oldest request waiting or waited for as long as the flood went on.
-TEST_F(BackendFlowTest,
-       APingOfAnotherNetworkIsAnsweredBesideMoreNetworksThanTheFrontHoldsAskingWithoutPause) {
+/// How each network of a flood keeps its one connection to the front busy.
+enum class EBusy {
+  /// Four requests for the sheets at a time on a connection kept alive, another as each is
+  /// answered.
+  Pipelined,
+  /// One request at a time on a connection kept alive, the next as soon as it is answered.
+  BackToBack,
+  /// One request for each connection, and a new connection as soon as it is answered.
+  Reconnecting,
+  /// A network in four of each of those and of connections that send nothing or a head a byte at
+  /// a time.
+  Mixed,
+};
+
+/// The connections that the backend's HTTP front holds at once.
+constexpr size_t FrontHolds = 256;
+
+struct KeptBusy {
+  EBusy Busy;
+  size_t Networks;
+};
+
+class BesideAFloodOfNetworks : public BackendFlowTest,
+                               public testing::WithParamInterface<KeptBusy> {};
+
+// More networks than the front holds, each keeping its connection busy and back at once when it
+// is closed. Forgotten by the fair share as soon as there were more networks than connections,
+// the flood's networks were forgotten while they still owed a round of turns, and a newcomer was
+// due after the latest of them: the last of the requests waiting, closed as the flood's next
+// connection came. A newcomer's connection looked at before its ping had come was the oldest that
+// owed nothing, and closed so too.
+TEST_P(BesideAFloodOfNetworks, APingOfAnotherNetworkIsAnswered) {
+  const auto [busy, networks] = GetParam();
   backend.emplace(profile.Path());
   const uint16_t port = backend->HttpPort();
   const auto post = [](std::string_view path, const Json& body, std::string_view more) {
@@ -251,40 +278,64 @@ TEST_F(BackendFlowTest,
   const std::string signedIn = Hear(signIn, true);
   close(signIn);
   const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
-  const std::string sheets = post("/statik", Json::Object({{"token", user.GetText("token")}}),
-                                  "Accept-Encoding: gzip\r\n");
-  const std::string four = sheets + sheets + sheets + sheets;
-  constexpr size_t Networks = 300;
+  const Json token = Json::Object({{"token", user.GetText("token")}});
+  const std::string sheets = post("/statik", token, "Accept-Encoding: gzip\r\n");
+  const std::string once = post("/statik", token, "Accept-Encoding: gzip\r\nConnection: close\r\n");
+  enum class EKind { Pipelined, BackToBack, Reconnecting, Silent, Dripping };
+  const auto kindOf = [busy](size_t index) {
+    switch (busy) {
+      case EBusy::Pipelined: return EKind::Pipelined;
+      case EBusy::BackToBack: return EKind::BackToBack;
+      case EBusy::Reconnecting: return EKind::Reconnecting;
+      case EBusy::Mixed: break;
+    }
+    return std::array{EKind::Pipelined, EKind::Reconnecting, EKind::Silent,
+                      EKind::Dripping}[index % 4];
+  };
   std::atomic<bool> isOver = false;
   std::atomic<size_t> answered = 0;
   std::thread flood([&] {
-    std::vector<pollfd> links(Networks);
-    std::vector<std::string> heard(Networks);
-    const auto from = [](size_t index) { return 0x7F400001 | static_cast<uint32_t>(index) << 8; };
+    std::vector<pollfd> links(networks);
+    std::vector<std::string> heard(networks);
+    std::vector<size_t> dripped(networks);
     const auto open = [&](size_t index) {
-      links[index] = {ConnectFrom(port, from(index)), POLLIN, 0};
+      links[index] = {ConnectFrom(port, 0x7F400001 | static_cast<uint32_t>(index) << 8), POLLIN, 0};
       heard[index].clear();
-      send(links[index].fd, four.data(), four.size(), MSG_NOSIGNAL);
+      dripped[index] = 0;
+      const auto ask = [&](const std::string& request, int times) {
+        for (int count = 0; count < times; ++count)
+          send(links[index].fd, request.data(), request.size(), MSG_NOSIGNAL);
+      };
+      switch (kindOf(index)) {
+        case EKind::Pipelined: return ask(sheets, 4);
+        case EKind::BackToBack: return ask(sheets, 1);
+        case EKind::Reconnecting: return ask(once, 1);
+        case EKind::Silent:
+        case EKind::Dripping: return;
+      }
     };
-    for (size_t index = 0; index < Networks; ++index) open(index);
+    for (size_t index = 0; index < networks; ++index) open(index);
     while (!isOver) {
-      if (poll(links.data(), links.size(), 100) <= 0) continue;
-      for (size_t index = 0; index < Networks; ++index) {
+      poll(links.data(), links.size(), 20);
+      for (size_t index = 0; index < networks; ++index) {
+        if (kindOf(index) == EKind::Dripping && dripped[index] < sheets.size()) {
+          send(links[index].fd, &sheets[dripped[index]++], 1, MSG_NOSIGNAL);
+        }
         if (!links[index].revents) continue;
         char buffer[64 * 1024];
         const ssize_t count = recv(links[index].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count < 0 && errno == EAGAIN) continue;
         if (count <= 0) {
           close(links[index].fd);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
           open(index);
           continue;
         }
-        // Another asked for as each is answered, so that four wait at once.
         heard[index].append(buffer, static_cast<size_t>(count));
         for (size_t head; (head = heard[index].find("HTTP/1.1 200")) != std::string::npos;) {
           heard[index].erase(0, head + 1);
           ++answered;
-          send(links[index].fd, sheets.data(), sheets.size(), MSG_NOSIGNAL);
+          if (kindOf(index) != EKind::Reconnecting)
+            send(links[index].fd, sheets.data(), sheets.size(), MSG_NOSIGNAL);
         }
       }
     }
@@ -294,19 +345,40 @@ TEST_F(BackendFlowTest,
     isOver = true;
     flood.join();
   });
-  // Until the flood has taken the front and its turns, as long as the real clock allows.
+  // Until the flood has had turns of its networks past what the front holds, as long as the real
+  // clock allows.
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-       answered < 2000 && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+       answered < 3 * FrontHolds && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_GE(answered, 2000u);
-  for (int index = 0; index < 20; ++index) {
-    const int pinger = ConnectFrom(port, 0x7F1E0001);
+  ASSERT_GE(answered, 3 * FrontHolds);
+  // Each ping of a network that has asked nothing before, half of them a moment after their
+  // connections, as a busy front may look at a connection before its first bytes are there.
+  for (uint32_t index = 0; index < 20; ++index) {
+    const int pinger = ConnectFrom(port, 0x7F1E0001 | index << 8);
+    if (index % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     SendOn(pinger, Ping);
     EXPECT_THAT(Hear(pinger), testing::StartsWith("HTTP/1.1 200 OK")) << "ping " << index;
     close(pinger);
   }
 }
+
+/// Each way of keeping busy, from a few more networks than the front holds connections and from
+/// more than twice as many.
+std::vector<KeptBusy> EveryFlood() {
+  std::vector<KeptBusy> rows;
+  for (const EBusy busy : {EBusy::Pipelined, EBusy::BackToBack, EBusy::Reconnecting, EBusy::Mixed})
+    for (const size_t networks : {FrontHolds + 4, FrontHolds * 2 + 88})
+      rows.push_back({busy, networks});
+  return rows;
+}
+
+std::string NameOf(const testing::TestParamInfo<KeptBusy>& row) {
+  constexpr std::array Names{"Pipelined", "BackToBack", "Reconnecting", "Mixed"};
+  return fmt::format("{}Of{}", Names[static_cast<size_t>(row.param.Busy)], row.param.Networks);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, BesideAFloodOfNetworks, testing::ValuesIn(EveryFlood()), NameOf);
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
   Boot(true);
