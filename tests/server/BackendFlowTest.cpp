@@ -25,6 +25,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/http/Http.h"
 #include "support/BackendProcess.h"
+#include "support/BusyNetworks.h"
 #include "support/GameTest.h"
 #include "support/GuestSignIn.h"
 
@@ -233,19 +234,7 @@ TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeI
   EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
 }
 
-/// How each network of a flood keeps its one connection to the front busy.
-enum class EBusy {
-  /// Four requests for the sheets at a time on a connection kept alive, another as each is
-  /// answered.
-  Pipelined,
-  /// One request at a time on a connection kept alive, the next as soon as it is answered.
-  BackToBack,
-  /// One request for each connection, and a new connection as soon as it is answered.
-  Reconnecting,
-  /// A network in four of each of those and of connections that send nothing or a head a byte at
-  /// a time.
-  Mixed,
-};
+using EBusy = Testing::BusyNetworks::EBusy;
 
 /// The connections that the backend's HTTP front holds at once.
 constexpr size_t FrontHolds = 256;
@@ -278,80 +267,15 @@ TEST_P(BesideAFloodOfNetworks, APingOfAnotherNetworkIsAnswered) {
   const std::string signedIn = Hear(signIn, true);
   close(signIn);
   const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
-  const Json token = Json::Object({{"token", user.GetText("token")}});
-  const std::string sheets = post("/statik", token, "Accept-Encoding: gzip\r\n");
-  const std::string once = post("/statik", token, "Accept-Encoding: gzip\r\nConnection: close\r\n");
-  enum class EKind { Pipelined, BackToBack, Reconnecting, Silent, Dripping };
-  const auto kindOf = [busy](size_t index) {
-    switch (busy) {
-      case EBusy::Pipelined: return EKind::Pipelined;
-      case EBusy::BackToBack: return EKind::BackToBack;
-      case EBusy::Reconnecting: return EKind::Reconnecting;
-      case EBusy::Mixed: break;
-    }
-    return std::array{EKind::Pipelined, EKind::Reconnecting, EKind::Silent,
-                      EKind::Dripping}[index % 4];
-  };
-  std::atomic<bool> isOver = false;
-  std::atomic<size_t> answered = 0;
-  std::thread flood([&] {
-    std::vector<pollfd> links(networks);
-    std::vector<std::string> heard(networks);
-    std::vector<size_t> dripped(networks);
-    const auto open = [&](size_t index) {
-      links[index] = {ConnectFrom(port, 0x7F400001 | static_cast<uint32_t>(index) << 8), POLLIN, 0};
-      heard[index].clear();
-      dripped[index] = 0;
-      const auto ask = [&](const std::string& request, int times) {
-        for (int count = 0; count < times; ++count)
-          send(links[index].fd, request.data(), request.size(), MSG_NOSIGNAL);
-      };
-      switch (kindOf(index)) {
-        case EKind::Pipelined: return ask(sheets, 4);
-        case EKind::BackToBack: return ask(sheets, 1);
-        case EKind::Reconnecting: return ask(once, 1);
-        case EKind::Silent:
-        case EKind::Dripping: return;
-      }
-    };
-    for (size_t index = 0; index < networks; ++index) open(index);
-    while (!isOver) {
-      poll(links.data(), links.size(), 20);
-      for (size_t index = 0; index < networks; ++index) {
-        if (kindOf(index) == EKind::Dripping && dripped[index] < sheets.size()) {
-          send(links[index].fd, &sheets[dripped[index]++], 1, MSG_NOSIGNAL);
-        }
-        if (!links[index].revents) continue;
-        char buffer[64 * 1024];
-        const ssize_t count = recv(links[index].fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0 && errno == EAGAIN) continue;
-        if (count <= 0) {
-          close(links[index].fd);
-          open(index);
-          continue;
-        }
-        heard[index].append(buffer, static_cast<size_t>(count));
-        for (size_t head; (head = heard[index].find("HTTP/1.1 200")) != std::string::npos;) {
-          heard[index].erase(0, head + 1);
-          ++answered;
-          if (kindOf(index) != EKind::Reconnecting)
-            send(links[index].fd, sheets.data(), sheets.size(), MSG_NOSIGNAL);
-        }
-      }
-    }
-    for (const pollfd& link : links) close(link.fd);
-  });
-  const ScopeGuard stopped([&] {
-    isOver = true;
-    flood.join();
-  });
+  const Testing::BusyNetworks flood(port, busy, networks, "/statik",
+                                    Json::Object({{"token", user.GetText("token")}}).Dump());
   // Until the flood has had turns of its networks past what the front holds, as long as the real
   // clock allows.
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-       answered < 3 * FrontHolds && std::chrono::steady_clock::now() < until;) {
+       flood.Answered() < 3 * FrontHolds && std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_GE(answered, 3 * FrontHolds);
+  ASSERT_GE(flood.Answered(), 3 * FrontHolds);
   // Each ping of a network that has asked nothing before, half of them a moment after their
   // connections, as a busy front may look at a connection before its first bytes are there.
   for (uint32_t index = 0; index < 20; ++index) {
