@@ -84,9 +84,9 @@ constexpr Clock::duration OwnStall = std::chrono::seconds(1);
 /// connection was the oldest that owed nothing beside a flood of more networks than the front
 /// holds, each with a request waiting on its one connection, and was closed as the flood's next
 /// came, before its request had come (pings 22 us to 1.6 ms after their connections were taken
-/// in, in three of eight ways of flooding). Far
-/// shorter than the front takes to take in and close as many connections as it holds, so that
-/// connections that send nothing cannot all be so young at once.
+/// in, in three of eight ways of flooding). Connections that send nothing are kept so for that
+/// long alone: more of them than the front holds, all taken in within it, still make a request
+/// that waits its turn go before them.
 constexpr Clock::duration FirstBytesGrace = std::chrono::milliseconds(20);
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -413,7 +413,12 @@ struct HttpFront::Reactor {
   /// pinger's own). Last of all goes one taken in at this turn or the last, which has not yet been
   /// looked at for what came on it: with every other connection's request waiting, as beside a
   /// flood of networks that each ask for the sheets back to back on a kept-alive connection, it
-  /// was alone in owing nothing, and closed as the next came, before its request was read. A
+  /// was alone in owing nothing, and closed as the next came, before its request was read. Of the
+  /// whole requests that wait, one asked again on a kept-alive connection goes before a
+  /// connection's first, and of each the one of the network whose turns taken reach furthest, a
+  /// network not remembered last: closed as the one due last, a newcomer's was due as it came, the
+  /// latest of the requests of networks through with their turns, and beside a flood of more
+  /// networks than the bound, each asking once a connection, it was closed as the next came. A
   /// request that waits for an answering thread has not been begun, and goes unanswered with its
   /// connection, or a network whose every connection keeps a request waiting would keep every
   /// newcomer out.
@@ -434,9 +439,10 @@ struct HttpFront::Reactor {
       const EOwes owes = isWaiting ? (connection.Served == 0 ? EOwes::FirstRequest : EOwes::Request)
                          : connection.IsUnread ? EOwes::Unread
                                                : EOwes::Nothing;
-      // Of the requests that wait, the one due last goes, and of those due as late the newest.
+      // Of the requests that wait, the one of the network whose turns reach furthest goes, and of
+      // those as far the newest.
       const auto [later, newer] =
-          isWaiting ? std::pair{DueAt(*queued), queued->Arrived}
+          isWaiting ? std::pair{TurnsOf(queued->From), queued->Arrived}
                     : std::pair{static_cast<int64_t>((now - connection.Since).count()), int64_t{0}};
       const std::tuple rank{Held.RankOf(connection.From), owes, later, newer};
       if (chosen && rank <= chosenRank) continue;
@@ -599,8 +605,13 @@ struct HttpFront::Reactor {
 
   /// The work of the answering threads after which `request` is due. Called with `Mutex` held.
   int64_t DueAt(const Queued& request) const {
-    const auto finish = Finishes.find(request.From);
-    return std::max(request.Arrived, finish == Finishes.end() ? Forgotten : finish->second);
+    return std::max(request.Arrived, TurnsOf(request.From));
+  }
+
+  /// The work after which the turns already taken by `from` are through. Called with `Mutex` held.
+  int64_t TurnsOf(const Subnet& from) const {
+    const auto finish = Finishes.find(from);
+    return finish == Finishes.end() ? Forgotten : finish->second;
   }
 
   /// A request of `from`, due at `due`, took `workNs` of its thread. A network forgotten while it
