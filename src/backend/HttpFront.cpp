@@ -58,6 +58,14 @@ constexpr int SendBufferBytes = 64 * 1024;
 constexpr size_t MaxRequestsPerConnection = 100;
 /// The least that a request counts for in its network's turns, so that cheap ones take turns too.
 constexpr int64_t TurnNs = 50'000;
+/// Networks whose turns the fair share remembers, far more than ever hold the front's connections
+/// at once: forgotten as soon as there were more than connections, the networks of a flood from
+/// more than the front holds, each asking without pause, were forgotten while they owed a round
+/// of turns, and a newcomer was due after the latest of them, the last of the requests waiting and
+/// the first closed as the flood's next came (beside 260 networks asking for the sheets four at a
+/// time, 16 and then 20 of 20 pings of other networks were closed, each due 11 to 14 ms of the
+/// answering threads' work past the turns taken).
+constexpr size_t RememberedNetworks = 4096;
 
 /// The time that this thread has worked, which leaves out its waits for the game server's lock.
 int64_t ThreadWorkNs() {
@@ -70,6 +78,16 @@ constexpr int LongestWaitMs = 1000;
 /// Longer than this past what it was to take, a stretch of the thread that waits on sockets was a
 /// stall of its own: its process was stopped, or starved of the processor.
 constexpr Clock::duration OwnStall = std::chrono::seconds(1);
+/// How long after a connection is taken in its first bytes may come and it still make way last, as
+/// one not yet looked at does: a client sends its request as soon as its connection is made, but
+/// a busy front may look at the connection first. Looked at once and found empty, such a
+/// connection was the oldest that owed nothing beside a flood of more networks than the front
+/// holds, each with a request waiting on its one connection, and was closed as the flood's next
+/// came, before its request had come (pings 22 us to 1.6 ms after their connections were taken
+/// in, in three of eight ways of flooding). Connections that send nothing are kept so for that
+/// long alone: more of them than the front holds, all taken in within it, still make a request
+/// that waits its turn go before them.
+constexpr Clock::duration FirstBytesGrace = std::chrono::milliseconds(20);
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void Reply(httplib::Response& response, const Answer& answer) {
@@ -226,7 +244,8 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     /// Its request's body was not read to its end (`HttpRequestReader::IsCut`).
     bool IsCut = false;
-    /// Taken in at this turn or the last, and not yet looked at for what came on it.
+    /// Taken in at this turn or the last, and not yet looked at for what came on it; or looked at,
+    /// but with nothing come on it yet within `FirstBytesGrace` of being taken in.
     bool IsUnread = true;
     size_t Served = 0;
   };
@@ -313,9 +332,11 @@ struct HttpFront::Reactor {
       poll(polled.data(), polled.size(), waitMs);
       LeaveOutOwnStall(waitFrom, std::chrono::milliseconds(waitMs));
       if (polled[0].revents) TakeAnswers();
+      const Clock::time_point lookedAt = Clock::now();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
-        if (const auto looked = Connections.find(ids[index]); looked != Connections.end())
+        if (const auto looked = Connections.find(ids[index]);
+            looked != Connections.end() && lookedAt - looked->second.Since >= FirstBytesGrace)
           looked->second.IsUnread = false;
       }
       if (polled[1].revents) Accept();
@@ -392,7 +413,12 @@ struct HttpFront::Reactor {
   /// pinger's own). Last of all goes one taken in at this turn or the last, which has not yet been
   /// looked at for what came on it: with every other connection's request waiting, as beside a
   /// flood of networks that each ask for the sheets back to back on a kept-alive connection, it
-  /// was alone in owing nothing, and closed as the next came, before its request was read. A
+  /// was alone in owing nothing, and closed as the next came, before its request was read. Of the
+  /// whole requests that wait, one asked again on a kept-alive connection goes before a
+  /// connection's first, and of each the one of the network whose turns taken reach furthest, a
+  /// network not remembered last: closed as the one due last, a newcomer's was due as it came, the
+  /// latest of the requests of networks through with their turns, and beside a flood of more
+  /// networks than the bound, each asking once a connection, it was closed as the next came. A
   /// request that waits for an answering thread has not been begun, and goes unanswered with its
   /// connection, or a network whose every connection keeps a request waiting would keep every
   /// newcomer out.
@@ -402,20 +428,23 @@ struct HttpFront::Reactor {
     const ScopeGuard counted([&] {
       if (from) Held.Remove(*from);
     });
-    const auto queued = [this](uint64_t id) {
-      return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
-    };
-    enum class EOwes { Unread, Request, Nothing };
+    enum class EOwes { Unread, FirstRequest, Request, Nothing };
     std::optional<uint64_t> chosen;
-    std::tuple<std::pair<size_t, size_t>, EOwes, Clock::duration> chosenRank;
+    std::tuple<std::pair<size_t, size_t>, EOwes, int64_t, int64_t> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
       const bool isWaiting = connection.State == EState::Answering;
-      if (isWaiting && !queued(id)) continue;
-      const EOwes owes = isWaiting             ? EOwes::Request
+      const auto queued = isWaiting ? std::ranges::find(Requests, id, &Queued::Id) : Requests.end();
+      if (isWaiting && queued == Requests.end()) continue;
+      const EOwes owes = isWaiting ? (connection.Served == 0 ? EOwes::FirstRequest : EOwes::Request)
                          : connection.IsUnread ? EOwes::Unread
                                                : EOwes::Nothing;
-      const std::tuple rank{Held.RankOf(connection.From), owes, now - connection.Since};
+      // Of the requests that wait, the one of the network whose turns reach furthest goes, and of
+      // those as far the newest.
+      const auto [later, newer] =
+          isWaiting ? std::pair{TurnsOf(queued->From), queued->Arrived}
+                    : std::pair{static_cast<int64_t>((now - connection.Since).count()), int64_t{0}};
+      const std::tuple rank{Held.RankOf(connection.From), owes, later, newer};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;
@@ -444,6 +473,7 @@ struct HttpFront::Reactor {
     const ssize_t count = recv(connection.Socket, buffer, sizeof buffer, 0);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (count <= 0) return Close(id);
+    connection.IsUnread = false;
     connection.Input.append(buffer, static_cast<size_t>(count));
     TakeRequest(id);
   }
@@ -534,6 +564,15 @@ struct HttpFront::Reactor {
     }
   }
 
+  struct Queued {
+    uint64_t Id = 0;
+    /// A map's entries stay where they are while others come and go.
+    Connection* Link = nullptr;
+    Subnet From;
+    /// The work of the turns taken before it came.
+    int64_t Arrived = 0;
+  };
+
   /// The request whose network has had the least of the answering threads' time, counted since
   /// it last had nothing waiting: the game server answers one request at a time, so that a
   /// network with many connections that ask without pause would otherwise keep every other
@@ -550,34 +589,57 @@ struct HttpFront::Reactor {
     int64_t Due = 0;
   };
   Taken TakeNext() {
-    const auto dueAt = [this](const Queued& each) {
-      const auto finish = Finishes.find(each.From);
-      return std::max(each.Arrived, finish == Finishes.end() ? 0 : finish->second);
-    };
-    const auto next = std::ranges::min_element(Requests, {}, dueAt);
+    const auto next =
+        std::ranges::min_element(Requests, {}, [this](const Queued& each) { return DueAt(each); });
     const Queued taken = *next;
-    const int64_t due = dueAt(taken);
+    const int64_t due = DueAt(taken);
     Requests.erase(next);
     ++Answering;
     WorkDone = std::max(WorkDone, due);
     Finishes[taken.From] = due + TurnNs;
     // A network keeps what it owes while it has nothing waiting, so that one whose requests are
     // still being answered does not go before a network that has had no turn when it asks again.
-    // Once there are more such networks than connections, those with nothing waiting start afresh.
-    if (Finishes.size() > MaxConnections) {
-      std::erase_if(Finishes, [this](const auto& each) {
-        return std::ranges::none_of(
-            Requests, [&](const Queued& queued) { return queued.From == each.first; });
-      });
-    }
+    if (Finishes.size() > RememberedNetworks) Forget();
     return {taken.Id, taken.Link, taken.From, due};
   }
 
-  /// A request of `from`, due at `due`, took `workNs` of its thread. Called with `Mutex` held.
-  void Charge(const Subnet& from, int64_t due, int64_t workNs) {
+  /// The work of the answering threads after which `request` is due. Called with `Mutex` held.
+  int64_t DueAt(const Queued& request) const {
+    return std::max(request.Arrived, TurnsOf(request.From));
+  }
+
+  /// The work after which the turns already taken by `from` are through. Called with `Mutex` held.
+  int64_t TurnsOf(const Subnet& from) const {
     const auto finish = Finishes.find(from);
-    if (finish != Finishes.end())
-      finish->second = std::max(finish->second, due + std::max(workNs, TurnNs));
+    return finish == Finishes.end() ? Forgotten : finish->second;
+  }
+
+  /// A request of `from`, due at `due`, took `workNs` of its thread. A network forgotten while it
+  /// was answered is remembered again, owing what it owed then. Called with `Mutex` held.
+  void Charge(const Subnet& from, int64_t due, int64_t workNs) {
+    int64_t& owed = Finishes.try_emplace(from, Forgotten).first->second;
+    owed = std::max(owed, due + std::max(workNs, TurnNs));
+  }
+
+  /// Forgets half of the networks that `Finishes` remembers, of those with nothing waiting the
+  /// ones that owe least: first those through by the work already done, whom forgetting costs
+  /// nothing, as their next request is due when it comes. What the latest of them owed is owed
+  /// by every network not remembered. Called with `Mutex` held.
+  void Forget() {
+    std::vector<Subnet> waiting;
+    waiting.reserve(Requests.size());
+    for (const Queued& each : Requests) waiting.push_back(each.From);
+    std::ranges::sort(waiting);
+    std::vector<std::pair<int64_t, Subnet>> idle;
+    for (const auto& [from, finish] : Finishes) {
+      if (!std::ranges::binary_search(waiting, from)) idle.emplace_back(finish, from);
+    }
+    const size_t count = std::min(idle.size(), Finishes.size() - RememberedNetworks / 2);
+    std::ranges::nth_element(idle, idle.begin() + static_cast<ptrdiff_t>(count));
+    for (size_t index = 0; index < count; ++index) {
+      Forgotten = std::max(Forgotten, idle[index].first);
+      Finishes.erase(idle[index].second);
+    }
   }
 
   void AnswerRequests() {
@@ -631,19 +693,17 @@ struct HttpFront::Reactor {
   std::mutex Mutex;
   std::condition_variable Waiting;
   bool IsStopping = false;
-  struct Queued {
-    uint64_t Id = 0;
-    /// A map's entries stay where they are while others come and go.
-    Connection* Link = nullptr;
-    Subnet From;
-    /// The work of the turns taken before it came.
-    int64_t Arrived = 0;
-  };
   /// Oldest first.
   std::deque<Queued> Requests;
   /// Of each network that has had requests taken, the work, in nanoseconds of the answering
   /// threads, after which its next is due; and the work of the turns taken so far.
   std::map<Subnet, int64_t> Finishes;
+  /// The latest that a network forgotten there was due to be through, after which any network
+  /// not there is due. Forgotten afresh, a flood of more networks than connections that asked
+  /// without pause each came back due as a newcomer, at once, so that the turns taken never grew
+  /// past the work done for a network that was kept for asking again soon: beside 300 networks
+  /// asking for the sheets back to back, an honest ping waited 6 to 22 s.
+  int64_t Forgotten = 0;
   int64_t WorkDone = 0;
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;

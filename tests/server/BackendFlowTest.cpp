@@ -7,8 +7,11 @@
 
 #include <fmt/core.h>
 
+#include <array>
+#include <atomic>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "base/ScopeGuard.h"
 #include "game/data/rewards/RewardParser.h"
@@ -22,6 +25,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/http/Http.h"
 #include "support/BackendProcess.h"
+#include "support/BusyNetworks.h"
 #include "support/GameTest.h"
 #include "support/GuestSignIn.h"
 
@@ -229,6 +233,76 @@ TEST_F(BackendFlowTest, AConnectionTakenInBesideRequestsThatAllWaitIsReadBeforeI
   backend->Thaw();
   EXPECT_THAT(Hear(honest), testing::StartsWith("HTTP/1.1 200 OK"));
 }
+
+using EBusy = Testing::BusyNetworks::EBusy;
+
+/// The connections that the backend's HTTP front holds at once.
+constexpr size_t FrontHolds = 256;
+
+struct KeptBusy {
+  EBusy Busy;
+  size_t Networks;
+};
+
+class BesideAFloodOfNetworks : public BackendFlowTest,
+                               public testing::WithParamInterface<KeptBusy> {};
+
+// More networks than the front holds, each keeping its connection busy and back at once when it
+// is closed. Forgotten by the fair share as soon as there were more networks than connections,
+// the flood's networks were forgotten while they still owed a round of turns, and a newcomer was
+// due after the latest of them: the last of the requests waiting, closed as the flood's next
+// connection came. A newcomer's connection looked at before its ping had come was the oldest that
+// owed nothing, and closed so too.
+TEST_P(BesideAFloodOfNetworks, APingOfAnotherNetworkIsAnswered) {
+  const auto [busy, networks] = GetParam();
+  backend.emplace(profile.Path());
+  const uint16_t port = backend->HttpPort();
+  const auto post = [](std::string_view path, const Json& body, std::string_view more) {
+    const std::string text = body.Dump();
+    return fmt::format("POST {} HTTP/1.1\r\nHost: a\r\n{}Content-Length: {}\r\n\r\n{}", path, more,
+                       text.size(), text);
+  };
+  const int signIn = ConnectFrom(port, 0x7F1F0001);
+  SendOn(signIn, post("/user/init/v2", Testing::GuestSignIn("sheets"), "Connection: close\r\n"));
+  const std::string signedIn = Hear(signIn, true);
+  close(signIn);
+  const Json user = Json::Parse(signedIn.substr(signedIn.find("\r\n\r\n")))["user_init"];
+  const Testing::BusyNetworks flood(port, busy, networks, "/statik",
+                                    Json::Object({{"token", user.GetText("token")}}).Dump());
+  // Until the flood has had turns of its networks past what the front holds, as long as the real
+  // clock allows.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       flood.Answered() < 3 * FrontHolds && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(flood.Answered(), 3 * FrontHolds);
+  // Each ping of a network that has asked nothing before, half of them a moment after their
+  // connections, as a busy front may look at a connection before its first bytes are there.
+  for (uint32_t index = 0; index < 20; ++index) {
+    const int pinger = ConnectFrom(port, 0x7F1E0001 | index << 8);
+    if (index % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SendOn(pinger, Ping);
+    EXPECT_THAT(Hear(pinger), testing::StartsWith("HTTP/1.1 200 OK")) << "ping " << index;
+    close(pinger);
+  }
+}
+
+/// Each way of keeping busy, from a few more networks than the front holds connections and from
+/// more than twice as many.
+std::vector<KeptBusy> EveryFlood() {
+  std::vector<KeptBusy> rows;
+  for (const EBusy busy : {EBusy::Pipelined, EBusy::BackToBack, EBusy::Reconnecting, EBusy::Mixed})
+    for (const size_t networks : {FrontHolds + 4, FrontHolds * 2 + 88})
+      rows.push_back({busy, networks});
+  return rows;
+}
+
+std::string NameOf(const testing::TestParamInfo<KeptBusy>& row) {
+  constexpr std::array Names{"Pipelined", "BackToBack", "Reconnecting", "Mixed"};
+  return fmt::format("{}Of{}", Names[static_cast<size_t>(row.param.Busy)], row.param.Networks);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, BesideAFloodOfNetworks, testing::ValuesIn(EveryFlood()), NameOf);
 
 TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
   Boot(true);

@@ -34,6 +34,7 @@
 #include "base/WireCodec.h"
 #include "realtime/RoomFlood.h"
 #include "support/BackendProcess.h"
+#include "support/BusyNetworks.h"
 
 namespace Lumaris {
 namespace {
@@ -286,12 +287,14 @@ class Pinger {
     if (_thread.joinable()) _thread.join();
   }
 
-  /// Once stopped: how long its pings waited, and how many went unanswered within 2 s.
+  /// Once stopped: how long its pings waited, how many were answered, and how many went unanswered
+  /// within 2 s.
   void Report(benchmark::State& state) {
     std::ranges::sort(_waits);
     state.counters["ping_median_ms"] = _waits.empty() ? -1 : _waits[_waits.size() / 2];
     state.counters["ping_p99_ms"] = _waits.empty() ? -1 : _waits[_waits.size() * 99 / 100];
     state.counters["ping_longest_ms"] = _waits.empty() ? -1 : _waits.back();
+    state.counters["pings_answered"] = static_cast<double>(_waits.size());
     state.counters["pings_unanswered"] = _unanswered;
   }
 
@@ -432,6 +435,24 @@ class RequestCrowd {
   std::vector<std::thread> _threads;
 };
 
+/// Once `crowd` has asked for `warming`, pings from another network every 50 ms for `pinging`,
+/// and reports the pings and, as `counter`, the answers that the crowd had a second meanwhile. The
+/// crowd has gone by the report.
+template <typename Crowd>
+void PingBeside(benchmark::State& state, uint16_t http, std::optional<Crowd>& crowd,
+                std::chrono::seconds warming, std::chrono::seconds pinging, const char* counter) {
+  std::this_thread::sleep_for(warming);
+  const size_t answeredBefore = crowd->Answered();
+  const auto begun = Clock::now();
+  Pinger pinger(http);
+  std::this_thread::sleep_for(pinging);
+  pinger.Stop();
+  const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+  state.counters[counter] = static_cast<double>(crowd->Answered() - answeredBefore) / seconds;
+  crowd.reset();
+  pinger.Report(state);
+}
+
 /// A crowd of signed-in players, each of a network of its own with two connections, asks for one
 /// path back to back, while the honest client of another network pings every 50 ms. Arguments:
 /// the crowd's networks and an index into `CrowdPaths`.
@@ -444,17 +465,29 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
   for (auto _ : state) {
     auto [backend, http, rooms] = BackendOfARun(folder);
     std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const size_t answeredBefore = crowd->Answered();
-    const auto begun = Clock::now();
-    std::optional<Pinger> pinger(std::in_place, http);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    pinger->Stop();
-    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
-    state.counters["crowd_answers_per_s"] =
-        static_cast<double>(crowd->Answered() - answeredBefore) / seconds;
-    crowd.reset();
-    pinger->Report(state);
+    PingBeside(state, http, crowd, std::chrono::seconds(1), std::chrono::seconds(10),
+               "crowd_answers_per_s");
+    backend.reset();
+  }
+}
+
+/// More networks than the front holds connections, each of one connection that it keeps busy
+/// asking for the sheets (`Testing::BusyNetworks`), while the honest client of another network
+/// pings every 50 ms, each ping on a fresh connection. Arguments: the networks, and the way they
+/// keep busy (`Testing::BusyNetworks::EBusy`).
+void BackendBesideMoreNetworksThanItHolds(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto networks = static_cast<size_t>(state.range(0));
+  const auto busy = static_cast<Testing::BusyNetworks::EBusy>(state.range(1));
+  for (auto _ : state) {
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
+    const std::string body =
+        fmt::format(R"({{"token":"{}"}})", SignIn(http, AddressOf("127.9.2.1"), "busy").Token);
+    std::optional<Testing::BusyNetworks> flood(std::in_place, http, busy, networks, "/statik",
+                                               body);
+    PingBeside(state, http, flood, std::chrono::seconds(3), std::chrono::seconds(15),
+               "flood_answers_per_s");
     backend.reset();
   }
 }
@@ -467,6 +500,10 @@ void OnceOnTheWallClock(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BackendUnderACrowdOfRequests)
     ->ArgsProduct({{20, 100}, {0, 1, 2}})
+    ->Apply(OnceOnTheWallClock);
+
+BENCHMARK(BackendBesideMoreNetworksThanItHolds)
+    ->ArgsProduct({{300, 600}, {0, 1, 2, 3}})
     ->Apply(OnceOnTheWallClock);
 
 BENCHMARK(BackendUnderACrowdOfQuestions)
