@@ -1128,7 +1128,8 @@ class TwoPlayerMatch : public testing::Test {
     return testing::AssertionFailure() << State(alpha).Dump() << "\n"
                                        << State(beta).Dump() << "\n"
                                        << alpha.client->Log() << "\n"
-                                       << beta.client->Log();
+                                       << beta.client->Log() << "\n"
+                                       << StatusLogs();
   }
 
   /// Where the link loses datagrams, OK to the alert of a link that broke, as the player presses
@@ -2266,7 +2267,14 @@ TEST_P(TwoPlayerMatchWithABrokenLink, TheReturnerIsOfferedTheMatchOnItsFirstTry)
     player->client->Do("net ok");
   }
 
-  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&alpha, alphaBefore}, {&beta, betaBefore}}));
+  // Broken while both still stood at their start, the match may be taken up again from there: the
+  // second back, its match held at its start, hears the first's word of its build and both begin
+  // from their own start, as with no break. Only a match already under way is rebuilt.
+  const std::string begun =
+      cut.At == LinkBreak::WhileLoading
+          ? Format("[Analytics] lobby_{0}_quick_match_ingame", cut.IsCoOp ? "co_op" : "battle")
+          : std::string();
+  ASSERT_TRUE(UntilRebuiltAndBothPlay({{&alpha, alphaBefore}, {&beta, betaBefore}}, {}, begun));
   // What each game told the backend of its rejoin: an attempt whose wait for the match ran out says
   // so.
   const std::string told = StatusLogs();
