@@ -1,24 +1,32 @@
 // Whole matches of the real game against the computer, from the home screen and back.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <set>
 
 #include "driver/ScreenProbe.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/app/DroppedMatch.h"
+#include "game/app/sns/Sns.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/data/records/ShopRecords.h"
+#include "game/data/rewards/RewardTypes.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
+#include "game/popups/rewards/RewardData.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/server/ResponseData.h"
 #include "game/server/ServerModel.h"
+#include "game/skills/EBlockSkillType.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "protocol/MatchRules.h"
 #include "support/PlayTest.h"
@@ -467,6 +475,76 @@ TEST_F(MatchFlowTest, NoAlertOfTheGamesOwnLiesOverLivePlay) {
     ReturnHome();
   }
   EXPECT_EQ(framesWithAnAlertOverPlay, 0);
+}
+
+TEST_F(MatchFlowTest, WhatTheLobbyAsksForAsAMatchStartsWaitsUntilThePlayerIsHome) {
+  // The lobby's own popups that the game asks for once (a reward answered late, the new class or
+  // the new towers on arrival, the ad box, the choice of account), each asked again in every frame
+  // from the one the computer steps in, through the loading, into live play, once its last ask has
+  // ended: none lies over the loading or the match, and each is shown once the player is home.
+  ReachHome();
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const RewardData gold{.ContentsType = RewardData::EContentsType::Gold, .Count = 10};
+  const auto box = std::make_shared<StaticRewardBox>();
+  const auto asking = [](auto shown) -> Task<> { co_await shown; };
+  const std::vector<std::pair<std::string, std::function<Task<>()>>> asked = {
+      {"PopupReward",
+       [&] {
+         return asking(popups->ShowPopupRewardBox(BoxRewardType::DailyFree, gold, "Title", ""));
+       }},
+      {"PopupReward", [&] { return asking(popups->ShowPopupBlockReward({gold})); }},
+      {"PopupUserClassUp", [&] { return asking(popups->ShowUserClassLevelUp()); }},
+      {"PopupNoticeNewTower", [&] { return asking(popups->ShowPopupNoticeNewTower({1})); }},
+      {"PopupRoyalGoods", [&] { return asking(popups->ShowPopupAdBoxGoods(box)); }},
+      {"PopupSnsLinkTarget",
+       [&] {
+         return asking(popups->ShowPopupSnsLinkChoose(Sns::PlatformType::facebook,
+                                                      Json::Parse("{}"), Json::Parse("{}")));
+       }},
+  };
+  const auto isLobbys = [&](const std::string& popup) {
+    return std::ranges::any_of(asked, [&](const auto& each) { return each.first == popup; });
+  };
+  std::vector<std::optional<Task<>>> asks(asked.size());
+  PressPlay();
+  Do("tap btnPlayQuick");
+  std::set<std::string> overTheMatch;
+  int liveFrames = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (Game()->IsLobby()) return false;
+        for (const std::string& popup : GameProbe::Popups()) {
+          if (isLobbys(popup)) overTheMatch.insert(popup);
+        }
+        for (size_t kind = 0; kind < asked.size(); ++kind) {
+          if (!asks[kind] || !asks[kind]->IsRunning()) asks[kind] = asked[kind].second();
+        }
+        // Besides, the tower's upgrade, whose entry gives nothing to wait on.
+        popups->ShowPopupTowerLevelUp(EBlockSkillType::Fire);
+        if (Game()->IsLivePlay()) ++liveFrames;
+        return liveFrames > 60;
+      },
+      60))
+      << "the match is not played: " << Join(GameProbe::Popups(), ", ") << " are up";
+  EXPECT_THAT(overTheMatch, testing::IsEmpty());
+
+  Surrender();
+  Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  AwaitStatus(EStatus::Lobby);
+  std::set<std::string> atHome;
+  RunUntil(
+      [&] {
+        for (const std::string& popup : GameProbe::Popups()) {
+          if (isLobbys(popup)) atHome.insert(popup);
+        }
+        // Each closes as the player reads it, and the next takes its place.
+        if (!GameProbe::Popups().empty()) popups->CloseLastPopup();
+        return false;
+      },
+      10);
+  EXPECT_THAT(atHome, testing::UnorderedElementsAre("PopupReward", "PopupUserClassUp",
+                                                    "PopupNoticeNewTower", "PopupRoyalGoods",
+                                                    "PopupSnsLinkTarget"));
 }
 
 TEST_F(MatchFlowTest, ARejoinThatFailsSettlesTheMatchOnceAndEndsAtHome) {

@@ -85,6 +85,15 @@ Task<> PopupManager::AwaitTurn() {
   if (_isCreating) co_await WaitFor([this] { return !_isCreating; });
 }
 
+bool PopupManager::IsHome() {
+  const Ref<GameManager> game = GameManager::Existing();
+  return !game || game->IsLobby();
+}
+
+Task<> PopupManager::AwaitHome() {
+  if (!IsHome()) co_await WaitFor(IsHome);
+}
+
 void PopupManager::Present(Ref<PopupBase> popup, const Action& setUp, ShowOptions options) {
   ScopeGuard discard([&] {
     if (popup) popup->DestroyPopup();

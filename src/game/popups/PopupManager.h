@@ -12,6 +12,11 @@
 // never lie over live play (`GameManager::IsLivePlay`): their entries refuse or wait while a match
 // is played in the open, and one that is still up when play goes on is closed, as if its button
 // had been pressed. What the start opens waits, besides, until the player is home.
+//
+// The lobby's own popups that the game asks for once (a reward, the new class, the new towers,
+// the ad box, the choice of account) never lie over a match: one asked for, or made, once a match
+// has begun to start waits, unseen, until the player is home again, and is shown then. Up at the
+// start, it held back the boss roulette, which opens only over no popup, and with it play.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +69,9 @@ struct PopupShowOptions {
   /// Asked for once, by the game's flow rather than by a tap: waits for another popup's making to
   /// end rather than be refused for it. Alerts always do.
   bool waitsItsTurn = false;
+  /// The lobby's: asked for, or made, while a match is started, played or ended, it waits until
+  /// the player is home again.
+  bool atHome = false;
 };
 
 class PopupManager : public SceneSingleton<PopupManager> {
@@ -287,6 +295,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
   template <typename T>
   Shown<T> ShowWith(std::function<void(T&)> setUp, ShowOptions options = {}) {
     if (options.unbidden && IsLivePlay()) co_return nullptr;
+    if (options.atHome) co_await AwaitHome();
     // An alert carries words the player must read (a result, a lost link, a refusal), and a
     // popup the game asks for once carries what nobody asks for again (a reward, the new class,
     // the match's intro): each waits for another popup's making to end rather than be lost to
@@ -296,6 +305,9 @@ class PopupManager : public SceneSingleton<PopupManager> {
       if (options.unbidden && IsLivePlay()) co_return nullptr;
     }
     const Ref<T> popup = co_await CreatePopupAsync<T>();
+    // A match began to start while it was made or waited its turn: it is kept, unseen, for the
+    // player's return.
+    if (popup && options.atHome && !IsHome()) co_await AwaitHome();
     if (popup) Present(popup, [&] { setUp(*popup); }, std::move(options));
     co_return popup;
   }
@@ -312,6 +324,13 @@ class PopupManager : public SceneSingleton<PopupManager> {
     return ShowWith<T>(SetUpWith<T>(arguments...), {.waitsItsTurn = true});
   }
 
+  /// The same for a popup of the lobby's that the game asks for once: it waits its turn, and for
+  /// the player to be home.
+  template <typename T, typename... Arguments>
+  Shown<T> ShowAtHome(Arguments... arguments) {
+    return ShowWith<T>(SetUpWith<T>(arguments...), {.waitsItsTurn = true, .atHome = true});
+  }
+
   template <typename T, typename... Arguments>
   static std::function<void(T&)> SetUpWith(Arguments... arguments) {
     return [=](T& popup) {
@@ -323,6 +342,10 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   /// Until no other popup is being made.
   Task<> AwaitTurn();
+  /// No match is being started, played or ended.
+  static bool IsHome();
+  /// Until the player is home.
+  static Task<> AwaitHome();
 
   void OpenLoading(bool showCancel);
   Task<> ReturnLoading(bool showCancel);

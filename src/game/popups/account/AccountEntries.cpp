@@ -64,7 +64,7 @@ void PopupManager::ShowPopupCredit() { Show<PopupCredit>(); }
 
 PopupManager::Shown<PopupBase> PopupManager::ShowPopupNoticeNewTower(std::vector<int> newTowerIds,
                                                                      Action callback) {
-  const Ref<PopupBase> popup = co_await ShowInTurn<PopupNoticeNewTower>(std::move(newTowerIds));
+  const Ref<PopupBase> popup = co_await ShowAtHome<PopupNoticeNewTower>(std::move(newTowerIds));
   if (popup && callback) popup->OnPopupClosed.Subscribe(this, IgnoringResults(callback));
   co_return popup;
 }

@@ -14,7 +14,7 @@ void PopupManager::ShowPopupSnsLink() { Show<PopupSnsLink>(); }
 
 PopupManager::Shown<PopupBase> PopupManager::ShowPopupSnsLinkChoose(Sns::PlatformType platform,
                                                                     Json target1, Json target2) {
-  co_return co_await ShowInTurn<PopupSnsLinkTarget>(platform, target1, target2);
+  co_return co_await ShowAtHome<PopupSnsLinkTarget>(platform, target1, target2);
 }
 
 }  // namespace Lumaris

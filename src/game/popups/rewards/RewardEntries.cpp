@@ -13,7 +13,7 @@ using ShownPopup = PopupManager::Shown<PopupBase>;
 
 void PopupManager::ShowPopupTowerLevelUp(EBlockSkillType type) {
   ShowWith<PopupReward>([type](PopupReward& popup) { popup.SetUpLevelUp(type); },
-                        {.waitsItsTurn = true});
+                        {.waitsItsTurn = true, .atHome = true});
 }
 
 ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, std::vector<RewardData> rewards,
@@ -23,7 +23,7 @@ ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, std::vector<R
       [=](PopupReward& popup) {
         popup.SetUpRewardBox(boxType, rewards, purchaseId, title, contents);
       },
-      {.waitsItsTurn = true});
+      {.waitsItsTurn = true, .atHome = true});
 }
 
 ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, const RewardData& reward,
@@ -34,15 +34,19 @@ ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, const RewardD
 ShownPopup PopupManager::ShowPopupBlockReward(std::vector<RewardData> rewards) {
   co_return co_await ShowWith<PopupReward>(
       [rewards](PopupReward& popup) { popup.SetUpBlockReward(rewards, "", ""); },
-      {.waitsItsTurn = true});
+      {.waitsItsTurn = true, .atHome = true});
 }
 
-// Its set-up waits for the class's icon, so it is made here, in its turn as the others above.
+// Its set-up waits for the class's icon, so it is made here, in its turn and at home as the others
+// above.
 ShownPopup PopupManager::ShowUserClassLevelUp() {
+  co_await AwaitHome();
   co_await AwaitTurn();
   const Ref<PopupUserClassUp> popup = co_await CreatePopupAsync<PopupUserClassUp>();
   if (!popup) co_return nullptr;
   co_await popup->SetUp();
+  if (!IsHome()) co_await AwaitHome();
+  if (!popup) co_return nullptr;
   popup->OpenPopup();
   co_return popup;
 }

@@ -35,7 +35,7 @@ ShownPopup PopupManager::ShowPopupCoopBoxInfo(std::shared_ptr<StaticClassBox> bo
 ShownPopup PopupManager::ShowPopupAdBoxGoods(std::shared_ptr<StaticRewardBox> box) {
   // Offered by the arrival after a defeat, not by a tap: it waits its turn.
   return AsBase(ShowWith<PopupRoyalGoods>([=](auto& popup) { popup.SetUpAdBox(box); },
-                                          {.waitsItsTurn = true}));
+                                          {.waitsItsTurn = true, .atHome = true}));
 }
 
 ShownPopup PopupManager::ShowPopupDailyGoodsBox(const RewardParser::Reward& price,
